@@ -1,0 +1,43 @@
+#pragma once
+// The URL Pattern Standard canonicalises each component of a pattern by running the URL
+// Standard's basic URL parser on a dummy URL with a state override. These entry points keep the
+// URL parser's internals out of the pattern code. Each takes a component value as the pattern
+// code holds it (no "?" before a search, no "#" before a hash) and returns it canonicalised, or
+// the parser's failure.
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "url/error.hpp"
+
+namespace velum::url {
+
+// https://urlpattern.spec.whatwg.org/#canonicalize-a-protocol
+std::expected<std::string, ParseError> canonicalize_protocol(std::string_view value);
+// https://urlpattern.spec.whatwg.org/#canonicalize-a-username
+std::string canonicalize_username(std::string_view value);
+// https://urlpattern.spec.whatwg.org/#canonicalize-a-password
+std::string canonicalize_password(std::string_view value);
+// https://urlpattern.spec.whatwg.org/#canonicalize-a-hostname
+std::expected<std::string, ParseError>
+canonicalize_hostname(std::string_view value, std::optional<std::string_view> protocol = {});
+// https://urlpattern.spec.whatwg.org/#canonicalize-a-port
+std::expected<std::string, ParseError>
+canonicalize_port(std::string_view value, std::optional<std::string_view> protocol = {});
+// https://urlpattern.spec.whatwg.org/#canonicalize-a-pathname
+std::expected<std::string, ParseError> canonicalize_pathname(std::string_view value);
+// https://urlpattern.spec.whatwg.org/#canonicalize-an-opaque-pathname
+std::expected<std::string, ParseError> canonicalize_opaque_pathname(std::string_view value);
+// https://urlpattern.spec.whatwg.org/#canonicalize-a-search
+std::expected<std::string, ParseError> canonicalize_search(std::string_view value);
+// https://urlpattern.spec.whatwg.org/#canonicalize-a-hash
+std::expected<std::string, ParseError> canonicalize_hash(std::string_view value);
+
+// https://url.spec.whatwg.org/#special-scheme
+bool is_special_scheme(std::string_view scheme);
+// https://url.spec.whatwg.org/#default-port
+std::optional<std::uint16_t> default_port(std::string_view scheme);
+
+} // namespace velum::url

@@ -1,0 +1,2 @@
+#include <expected>
+int main(){std::expected<int,int> e=1; return *e-1;}
