@@ -1,3 +1,0 @@
-#include <expected>
-#include <print>
-int main(){std::expected<int,int> e=1; return *e-1;}
