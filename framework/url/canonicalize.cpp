@@ -1,0 +1,173 @@
+// The URL Pattern Standard's component canonicalisers, each a run of the basic URL parser on a
+// dummy URL with a state override. https://urlpattern.spec.whatwg.org/#canon-encoding-callbacks
+#include "url/canonicalize.hpp"
+
+#include "url/parser.hpp"
+#include "url/percent_encoding.hpp"
+#include "url/record.hpp"
+
+#include <array>
+#include <charconv>
+
+namespace velum::url {
+namespace {
+
+struct SchemePort {
+    std::string_view scheme;
+    std::optional<std::uint16_t> port;
+};
+
+// https://url.spec.whatwg.org/#special-scheme
+constexpr std::array<SchemePort, 6> special_schemes{{
+    {"ftp", 21},
+    {"file", std::nullopt},
+    {"http", 80},
+    {"https", 443},
+    {"ws", 80},
+    {"wss", 443},
+}};
+
+UrlRecord dummy_url(std::optional<std::string_view> protocol) {
+    UrlRecord dummy;
+    if (protocol) {
+        dummy.scheme = *protocol;
+    }
+    return dummy;
+}
+
+} // namespace
+
+bool is_special_scheme(std::string_view scheme) {
+    for (const auto& entry : special_schemes) {
+        if (entry.scheme == scheme) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<std::uint16_t> default_port(std::string_view scheme) {
+    for (const auto& entry : special_schemes) {
+        if (entry.scheme == scheme) {
+            return entry.port;
+        }
+    }
+    return std::nullopt;
+}
+
+std::expected<std::string, ParseError> canonicalize_protocol(std::string_view value) {
+    // https://urlpattern.spec.whatwg.org/#canonicalize-a-protocol
+    if (value.empty()) {
+        return std::string{};
+    }
+    std::string input{value};
+    input += ':';
+    UrlRecord dummy;
+    if (auto parsed = basic_parse(input, nullptr, dummy, State::scheme_start); !parsed) {
+        return std::unexpected(parsed.error());
+    }
+    return dummy.scheme;
+}
+
+std::string canonicalize_username(std::string_view value) {
+    // https://urlpattern.spec.whatwg.org/#canonicalize-a-username: the username setter's
+    // encoding.
+    return percent_encode(value, EncodeSet::userinfo);
+}
+
+std::string canonicalize_password(std::string_view value) {
+    // https://urlpattern.spec.whatwg.org/#canonicalize-a-password
+    return percent_encode(value, EncodeSet::userinfo);
+}
+
+std::expected<std::string, ParseError>
+canonicalize_hostname(std::string_view value, std::optional<std::string_view> protocol) {
+    // https://urlpattern.spec.whatwg.org/#canonicalize-a-hostname
+    if (value.empty()) {
+        return std::string{};
+    }
+    UrlRecord dummy = dummy_url(protocol);
+    if (auto parsed = basic_parse(value, nullptr, dummy, State::hostname); !parsed) {
+        return std::unexpected(parsed.error());
+    }
+    return dummy.host.value_or(std::string{});
+}
+
+std::expected<std::string, ParseError> canonicalize_port(std::string_view value,
+                                                         std::optional<std::string_view> protocol) {
+    // https://urlpattern.spec.whatwg.org/#canonicalize-a-port
+    if (value.empty()) {
+        return std::string{};
+    }
+    UrlRecord dummy = dummy_url(protocol);
+    if (auto parsed = basic_parse(value, nullptr, dummy, State::port); !parsed) {
+        return std::unexpected(parsed.error());
+    }
+    if (!dummy.port) {
+        return std::string{};
+    }
+    char digits[8];
+    const auto result = std::to_chars(digits, digits + sizeof digits, *dummy.port);
+    return std::string(digits, result.ptr);
+}
+
+std::expected<std::string, ParseError> canonicalize_pathname(std::string_view value) {
+    // https://urlpattern.spec.whatwg.org/#canonicalize-a-pathname
+    if (value.empty()) {
+        return std::string{};
+    }
+    // Steps 2-3: a path without a leading "/" is parsed behind "/-", which is removed again.
+    const bool leading_slash = value.starts_with('/');
+    std::string input = leading_slash ? std::string{} : std::string{"/-"};
+    input += value;
+    UrlRecord dummy;
+    if (auto parsed = basic_parse(input, nullptr, dummy, State::path_start); !parsed) {
+        return std::unexpected(parsed.error());
+    }
+    std::string result = std::move(dummy.path);
+    if (!leading_slash) {
+        result.erase(0, 2);
+    }
+    return result;
+}
+
+std::expected<std::string, ParseError> canonicalize_opaque_pathname(std::string_view value) {
+    // https://urlpattern.spec.whatwg.org/#canonicalize-an-opaque-pathname
+    if (value.empty()) {
+        return std::string{};
+    }
+    UrlRecord dummy;
+    dummy.opaque_path = true;
+    if (auto parsed = basic_parse(value, nullptr, dummy, State::opaque_path); !parsed) {
+        return std::unexpected(parsed.error());
+    }
+    return dummy.path;
+}
+
+std::expected<std::string, ParseError> canonicalize_search(std::string_view value) {
+    // https://urlpattern.spec.whatwg.org/#canonicalize-a-search
+    if (value.empty()) {
+        return std::string{};
+    }
+    UrlRecord dummy;
+    dummy.query.emplace();
+    if (auto parsed = basic_parse(value, nullptr, dummy, State::query); !parsed) {
+        return std::unexpected(parsed.error());
+    }
+    return dummy.query.value_or(std::string{});
+}
+
+std::expected<std::string, ParseError> canonicalize_hash(std::string_view value) {
+    // https://urlpattern.spec.whatwg.org/#canonicalize-a-hash
+    if (value.empty()) {
+        return std::string{};
+    }
+    UrlRecord dummy;
+    dummy.fragment.emplace();
+    if (auto parsed = basic_parse(value, nullptr, dummy, State::fragment); !parsed) {
+        return std::unexpected(parsed.error());
+    }
+    return dummy.fragment.value_or(std::string{});
+}
+
+} // namespace velum::url

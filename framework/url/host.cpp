@@ -1,0 +1,57 @@
+#include "url/host.hpp"
+
+#include "url/chars.hpp"
+#include "url/percent_encoding.hpp"
+
+#include <algorithm>
+
+namespace velum::url {
+namespace {
+
+// https://url.spec.whatwg.org/#concept-opaque-host-parser
+std::expected<std::string, ParseError> parse_opaque_host(std::string_view input) {
+    // Step 1: a forbidden host code point fails the host.
+    if (std::ranges::any_of(input, chars::is_forbidden_host)) {
+        return std::unexpected(ParseError::invalid_host);
+    }
+    // Step 3: return input, UTF-8 percent-encoded with the C0 control percent-encode set.
+    return percent_encode(input, EncodeSet::c0_control);
+}
+
+} // namespace
+
+std::expected<std::string, ParseError> parse_host(std::string_view input, bool is_opaque) {
+    // https://url.spec.whatwg.org/#concept-host-parser, step 1: an IPv6 address in brackets.
+    if (input.starts_with('[')) {
+        if (!input.ends_with(']') || input.size() < 2) {
+            return std::unexpected(ParseError::invalid_ipv6);
+        }
+        Ipv6Address address{};
+        if (auto parsed = parse_ipv6(input.substr(1, input.size() - 2), address); !parsed) {
+            return std::unexpected(parsed.error());
+        }
+        return serialize_ipv6(address);
+    }
+    // Step 2: hosts of non-special URLs are opaque.
+    if (is_opaque) {
+        return parse_opaque_host(input);
+    }
+    // Step 4: percent-decode, then read as UTF-8 (invalid bytes become U+FFFD in IDNA).
+    const std::string domain = percent_decode(input);
+    // Step 5-6: domain to ASCII.
+    auto ascii_domain = domain_to_ascii(domain);
+    if (!ascii_domain) {
+        return ascii_domain;
+    }
+    // Step 7: a domain whose last label is a number must be an IPv4 address.
+    if (ends_in_a_number(*ascii_domain)) {
+        auto address = parse_ipv4(*ascii_domain);
+        if (!address) {
+            return std::unexpected(address.error());
+        }
+        return serialize_ipv4(*address);
+    }
+    return ascii_domain;
+}
+
+} // namespace velum::url

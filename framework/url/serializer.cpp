@@ -1,0 +1,150 @@
+// Conversion between the URL record and the serialised URL.
+// https://url.spec.whatwg.org/#concept-url-serializer
+#include "url/record.hpp"
+#include "url/url.hpp"
+
+#include <charconv>
+#include <limits>
+
+namespace velum::url {
+namespace {
+
+// Digits of a port; at most five.
+struct PortText {
+    char digits[8] = {};
+    std::size_t length = 0;
+    std::string_view view() const noexcept { return {digits, length}; }
+};
+
+PortText port_text(std::uint16_t port) noexcept {
+    PortText text;
+    const auto result = std::to_chars(text.digits, text.digits + sizeof text.digits, port);
+    text.length = static_cast<std::size_t>(result.ptr - text.digits);
+    return text;
+}
+
+// https://url.spec.whatwg.org/#url-serializer, step 3.1: a path that would read as an
+// authority after the scheme gets "/." in front.
+bool needs_path_guard(const UrlRecord& record) noexcept {
+    return !record.host && !record.opaque_path && record.path.starts_with("//");
+}
+
+} // namespace
+
+std::expected<Url, ParseError> Url::from_record(const UrlRecord& record) {
+    const PortText port = record.port ? port_text(*record.port) : PortText{};
+    const bool credentials = record.includes_credentials();
+    const std::size_t size =
+        record.scheme.size() + 1 +
+        (record.host
+             ? 2 + record.username.size() +
+                   (record.password.empty() ? 0 : 1 + record.password.size()) +
+                   (credentials ? 1 : 0) + record.host->size() + (record.port ? 1 + port.length : 0)
+             : 0) +
+        (needs_path_guard(record) ? 2 : 0) + record.path.size() +
+        (record.query ? 1 + record.query->size() : 0) +
+        (record.fragment ? 1 + record.fragment->size() : 0);
+    // Offsets are 32 bits; `absent` is reserved.
+    if (size >= std::numeric_limits<std::uint32_t>::max()) {
+        return std::unexpected(ParseError::too_long);
+    }
+
+    Url url;
+    std::string& out = url.buffer_;
+    Offsets& at = url.offsets_;
+    out.reserve(size);
+    const auto here = [&out] { return static_cast<std::uint32_t>(out.size()); };
+
+    // Steps 1-2: the scheme and ":".
+    out += record.scheme;
+    at.scheme_end = here();
+    out += ':';
+    if (record.host) {
+        // Step 2: "//", the user information, the host and the port.
+        out += "//";
+        at.username_begin = here();
+        out += record.username;
+        at.username_end = here();
+        at.password_begin = at.password_end = here();
+        if (!record.password.empty()) {
+            out += ':';
+            at.password_begin = here();
+            out += record.password;
+            at.password_end = here();
+        }
+        if (credentials) {
+            out += '@';
+        }
+        at.host_begin = here();
+        out += *record.host;
+        at.host_end = here();
+        if (record.port) {
+            out += ':';
+            out += port.view();
+        }
+        at.port_end = here();
+    } else {
+        at.username_begin = at.username_end = at.password_begin = at.password_end = here();
+        at.host_begin = at.host_end = at.port_end = here();
+        if (needs_path_guard(record)) {
+            out += "/.";
+        }
+    }
+    // Step 4: the path.
+    at.path_begin = here();
+    out += record.path;
+    at.path_end = here();
+    // Steps 5-6: "?" and the query, "#" and the fragment.
+    if (record.query) {
+        out += '?';
+        at.query_begin = here();
+        out += *record.query;
+    }
+    if (record.fragment) {
+        out += '#';
+        at.fragment_begin = here();
+        out += *record.fragment;
+    }
+    url.port_ = record.port;
+    url.has_host_ = record.host.has_value();
+    url.opaque_path_ = record.opaque_path;
+    return url;
+}
+
+RecordView Url::view() const noexcept {
+    RecordView v;
+    v.scheme = scheme();
+    v.username = username();
+    v.password = password();
+    if (has_host_) {
+        v.host = hostname();
+    }
+    v.port = port_;
+    v.path = pathname();
+    v.opaque_path = opaque_path_;
+    v.query = query();
+    v.fragment = fragment();
+    return v;
+}
+
+UrlRecord Url::to_record() const {
+    UrlRecord record;
+    record.scheme = scheme();
+    record.username = username();
+    record.password = password();
+    if (has_host_) {
+        record.host.emplace(hostname());
+    }
+    record.port = port_;
+    record.path = pathname();
+    record.opaque_path = opaque_path_;
+    if (const auto q = query()) {
+        record.query.emplace(*q);
+    }
+    if (const auto f = fragment()) {
+        record.fragment.emplace(*f);
+    }
+    return record;
+}
+
+} // namespace velum::url

@@ -1,0 +1,84 @@
+#include "url/url.hpp"
+
+#include "url/canonicalize.hpp"
+#include "url/parser.hpp"
+#include "url/record.hpp"
+
+namespace velum::url {
+
+std::string_view Url::search() const noexcept {
+    const auto value = query();
+    if (!value || value->empty()) {
+        return {};
+    }
+    return slice(offsets_.query_begin - 1,
+                 offsets_.query_begin + static_cast<std::uint32_t>(value->size()));
+}
+
+std::string_view Url::hash() const noexcept {
+    const auto value = fragment();
+    if (!value || value->empty()) {
+        return {};
+    }
+    return slice(offsets_.fragment_begin - 1, static_cast<std::uint32_t>(buffer_.size()));
+}
+
+std::optional<std::string_view> Url::query() const noexcept {
+    if (offsets_.query_begin == absent) {
+        return std::nullopt;
+    }
+    const std::uint32_t end = offsets_.fragment_begin == absent
+                                  ? static_cast<std::uint32_t>(buffer_.size())
+                                  : offsets_.fragment_begin - 1;
+    return slice(offsets_.query_begin, end);
+}
+
+std::optional<std::string_view> Url::fragment() const noexcept {
+    if (offsets_.fragment_begin == absent) {
+        return std::nullopt;
+    }
+    return slice(offsets_.fragment_begin, static_cast<std::uint32_t>(buffer_.size()));
+}
+
+bool Url::is_special() const noexcept {
+    return is_special_scheme(scheme());
+}
+
+std::string Url::origin() const {
+    // https://url.spec.whatwg.org/#concept-url-origin
+    const std::string_view s = scheme();
+    // A blob URL has the origin of the http(s) URL in its path.
+    if (s == "blob") {
+        const auto inner = parse(pathname());
+        if (inner && (inner->scheme() == "http" || inner->scheme() == "https")) {
+            return inner->origin();
+        }
+        return "null";
+    }
+    // A tuple origin, serialised: https://html.spec.whatwg.org/#ascii-serialisation-of-an-origin
+    if (s == "ftp" || s == "http" || s == "https" || s == "ws" || s == "wss") {
+        std::string out;
+        out.reserve(s.size() + 3 + host().size());
+        out += s;
+        out += "://";
+        out += host();
+        return out;
+    }
+    // Every other origin, file URLs included, is opaque.
+    return "null";
+}
+
+std::expected<Url, ParseError> parse(std::string_view input, const Url* base) {
+    UrlRecord record;
+    const RecordView base_view = base != nullptr ? base->view() : RecordView{};
+    if (auto parsed = basic_parse(input, base != nullptr ? &base_view : nullptr, record); !parsed) {
+        return std::unexpected(parsed.error());
+    }
+    return Url::from_record(record);
+}
+
+bool can_parse(std::string_view input, const Url* base) {
+    return parse(input, base).has_value();
+}
+
+} // namespace velum::url
