@@ -1,0 +1,49 @@
+#pragma once
+// The application handle: a reference-counted handle to the running application. Copying it
+// makes a clone; clones may be kept and used on any thread.
+#include "app/context.hpp"
+#include "app/events.hpp"
+#include "window/window.hpp"
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velum {
+namespace detail {
+struct AppState;
+}
+
+class AppHandle {
+public:
+    explicit AppHandle(std::shared_ptr<detail::AppState> state) noexcept;
+
+    const Context& context() const noexcept;
+    const Config& config() const noexcept;
+    bool on_main_thread() const noexcept;
+
+    // Runs `work` on the main thread, after everything posted before it from any thread.
+    void post(std::function<void()> work) const;
+
+    // Application-level listeners, not bound to any window.
+    ListenerId listen(std::string event, EventListener listener) const;
+    void unlisten(ListenerId id) const;
+    // Runs the listeners of `event` synchronously on the calling thread.
+    std::expected<void, EventError> emit(std::string_view event,
+                                         const nlohmann::json& payload) const;
+
+    // The window with that label, if it exists now.
+    std::optional<Window> get_window(std::string_view label) const;
+
+    // For the framework's own rooms.
+    const std::shared_ptr<detail::AppState>& state() const noexcept { return state_; }
+
+private:
+    std::shared_ptr<detail::AppState> state_;
+};
+
+} // namespace velum

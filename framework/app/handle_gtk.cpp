@@ -1,0 +1,53 @@
+#include "app/handle.hpp"
+#include "app/state.hpp"
+
+namespace velum {
+
+namespace detail {
+
+AppState::AppState(Context app_context, InvokeHandler handler)
+    : context(std::move(app_context)), invoke_handler(std::move(handler)),
+      main_thread(std::this_thread::get_id()), queue(g_main_context_default()),
+      loop(g_main_loop_new(nullptr, FALSE)) {}
+
+} // namespace detail
+
+AppHandle::AppHandle(std::shared_ptr<detail::AppState> state) noexcept : state_(std::move(state)) {}
+
+const Context& AppHandle::context() const noexcept {
+    return state_->context;
+}
+
+const Config& AppHandle::config() const noexcept {
+    return state_->context.config;
+}
+
+bool AppHandle::on_main_thread() const noexcept {
+    return std::this_thread::get_id() == state_->main_thread;
+}
+
+void AppHandle::post(std::function<void()> work) const {
+    state_->queue.post(std::move(work));
+}
+
+ListenerId AppHandle::listen(std::string event, EventListener listener) const {
+    return state_->events.listen(std::move(event), std::move(listener));
+}
+
+void AppHandle::unlisten(ListenerId id) const {
+    state_->events.unlisten(id);
+}
+
+std::expected<void, EventError> AppHandle::emit(std::string_view event,
+                                                const nlohmann::json& payload) const {
+    return state_->events.emit(event, payload);
+}
+
+std::optional<Window> AppHandle::get_window(std::string_view label) const {
+    if (!state_->windows.contains(label)) {
+        return std::nullopt;
+    }
+    return Window(state_, std::string(label));
+}
+
+} // namespace velum

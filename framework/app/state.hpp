@@ -1,0 +1,34 @@
+#pragma once
+// What the application handle refers to. Framework code only.
+#include "app/builder.hpp"
+#include "app/context.hpp"
+#include "app/events.hpp"
+#include "app/glib_ptr.hpp"
+#include "app/main_queue.hpp"
+#include "components/component.hpp"
+#include "window/window_registry.hpp"
+
+#include <memory>
+#include <thread>
+#include <vector>
+#include <webkit2/webkit2.h>
+
+namespace velum::detail {
+
+struct AppState {
+    AppState(Context app_context, InvokeHandler handler);
+
+    const Context context;
+    const InvokeHandler invoke_handler;
+    const std::thread::id main_thread;
+    MainQueue queue;
+    EventBus events;
+    GMainLoopPtr loop;
+    WindowRegistry windows;
+    // In the order of adding; main thread only.
+    std::vector<std::unique_ptr<Component>> components;
+    // Shared by every web view that names no data folder of its own; made with the first one.
+    GObjectPtr<WebKitWebContext> web_context;
+};
+
+} // namespace velum::detail

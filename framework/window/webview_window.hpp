@@ -1,0 +1,36 @@
+#pragma once
+// The GTK side of a window: one GtkWindow holding one WebKitWebView. Main thread only.
+#include "app/config.hpp"
+#include "app/glib_ptr.hpp"
+
+#include <gtk/gtk.h>
+#include <string>
+#include <webkit2/webkit2.h>
+
+namespace velum::detail {
+
+using GtkWindowPtr = GObjectPtr<GtkWindow>;
+using WebViewPtr = GObjectPtr<WebKitWebView>;
+
+class WebviewWindow {
+public:
+    // Builds the window and its web view and starts loading config.url; the window is shown
+    // when config.visible says so.
+    WebviewWindow(WebKitWebContext* web_context, const WindowConfig& config);
+    ~WebviewWindow();
+    WebviewWindow(const WebviewWindow&) = delete;
+    WebviewWindow& operator=(const WebviewWindow&) = delete;
+
+    GtkWindow* gtk_window() const noexcept { return window_.get(); }
+    WebKitWebView* web_view() const noexcept { return web_view_.get(); }
+
+    void navigate(const std::string& href);
+    void show();
+    void focus();
+
+private:
+    GtkWindowPtr window_;
+    WebViewPtr web_view_;
+};
+
+} // namespace velum::detail

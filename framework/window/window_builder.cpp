@@ -1,0 +1,94 @@
+#include "window/window_builder.hpp"
+
+#include "app/state.hpp"
+#include "window/website_data.hpp"
+
+namespace velum {
+namespace {
+
+struct DestroyWatch {
+    std::weak_ptr<detail::AppState> state;
+    std::string label;
+};
+
+void forget_window(GtkWidget*, gpointer data) noexcept {
+    const auto& watch = *static_cast<const DestroyWatch*>(data);
+    const auto state = watch.state.lock();
+    if (!state) {
+        return;
+    }
+    // Released here, outside the registry's lock; the window is already being destroyed.
+    const auto window = state->windows.take(watch.label);
+    if (window && state->windows.empty()) {
+        g_main_loop_quit(state->loop.get());
+    }
+}
+
+void free_watch(gpointer data, GClosure*) noexcept {
+    delete static_cast<DestroyWatch*>(data);
+}
+
+WebKitWebContext* shared_web_context(detail::AppState& state) {
+    if (!state.web_context) {
+        state.web_context = make_web_context(website_data_folders(state.context.config.identifier));
+    }
+    return state.web_context.get();
+}
+
+} // namespace
+
+WindowBuilder::WindowBuilder(AppHandle app, std::string label, url::Url url)
+    : app_(std::move(app)), config_{.label = std::move(label), .url = std::move(url)} {}
+
+WindowBuilder& WindowBuilder::title(std::string title) {
+    config_.title = std::move(title);
+    return *this;
+}
+
+WindowBuilder& WindowBuilder::inner_size(double width, double height) {
+    config_.width = width;
+    config_.height = height;
+    return *this;
+}
+
+WindowBuilder& WindowBuilder::min_inner_size(double width, double height) {
+    config_.min_width = width;
+    config_.min_height = height;
+    return *this;
+}
+
+WindowBuilder& WindowBuilder::center() {
+    config_.center = true;
+    return *this;
+}
+
+WindowBuilder& WindowBuilder::visible(bool visible) {
+    config_.visible = visible;
+    return *this;
+}
+
+WindowBuilder& WindowBuilder::initialization_script(std::string script) {
+    config_.initialization_scripts.push_back(std::move(script));
+    return *this;
+}
+
+std::expected<Window, WindowError> WindowBuilder::build() && {
+    return create_window(app_, config_);
+}
+
+std::expected<Window, WindowError> create_window(const AppHandle& app, const WindowConfig& config) {
+    if (!app.on_main_thread()) {
+        return std::unexpected(WindowError::not_main_thread);
+    }
+    auto& state = *app.state();
+    if (state.windows.contains(config.label)) {
+        return std::unexpected(WindowError::duplicate_label);
+    }
+    auto window = std::make_unique<detail::WebviewWindow>(shared_web_context(state), config);
+    g_signal_connect_data(window->gtk_window(), "destroy", G_CALLBACK(forget_window),
+                          new DestroyWatch{app.state(), config.label}, free_watch, GConnectFlags{});
+    state.windows.insert(config.label, std::move(window));
+    return Window(app.state(), config.label);
+}
+
+} // namespace velum

@@ -1,0 +1,37 @@
+#include "window/window_registry.hpp"
+
+namespace velum::detail {
+
+bool WindowRegistry::contains(std::string_view label) const {
+    const std::lock_guard lock(mutex_);
+    return windows_.contains(label);
+}
+
+bool WindowRegistry::insert(std::string label, std::unique_ptr<WebviewWindow> window) {
+    const std::lock_guard lock(mutex_);
+    return windows_.try_emplace(std::move(label), std::move(window)).second;
+}
+
+WebviewWindow* WindowRegistry::find(std::string_view label) const {
+    const std::lock_guard lock(mutex_);
+    const auto found = windows_.find(label);
+    return found == windows_.end() ? nullptr : found->second.get();
+}
+
+std::unique_ptr<WebviewWindow> WindowRegistry::take(std::string_view label) {
+    const std::lock_guard lock(mutex_);
+    const auto found = windows_.find(label);
+    if (found == windows_.end()) {
+        return nullptr;
+    }
+    auto window = std::move(found->second);
+    windows_.erase(found);
+    return window;
+}
+
+bool WindowRegistry::empty() const {
+    const std::lock_guard lock(mutex_);
+    return windows_.empty();
+}
+
+} // namespace velum::detail

@@ -1,0 +1,30 @@
+#pragma once
+// The application's windows by label. Any thread may ask whether a label exists; windows are
+// added, used and removed on the main thread only.
+#include "window/webview_window.hpp"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace velum::detail {
+
+class WindowRegistry {
+public:
+    bool contains(std::string_view label) const;
+    // False when the label is taken.
+    bool insert(std::string label, std::unique_ptr<WebviewWindow> window);
+    // Main thread only; the pointer is valid until the window is removed.
+    WebviewWindow* find(std::string_view label) const;
+    // Removes the window and hands it to the caller, who destroys it outside the lock.
+    std::unique_ptr<WebviewWindow> take(std::string_view label);
+    bool empty() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::map<std::string, std::unique_ptr<WebviewWindow>, std::less<>> windows_;
+};
+
+} // namespace velum::detail
