@@ -1,0 +1,18 @@
+"""The end-to-end harness: the real program in a sandbox of its own, against a stand-in web
+service, on its own X server and session bus. See tests/e2e/README.md."""
+
+from .case import EndToEndTest, given_program, main
+from .program import Running
+from .sandbox import enter, processes
+from .session import Desktop
+from .standin import FAR_EXPIRES, REPORT_PREFIX, TEST_PREFIX, Response, WebService, cookies_of
+from .tools import Tools
+from .waiting import Timeout, wait_until
+from .world import World
+from .x11 import X11, Geometry
+
+__all__ = [
+    "Desktop", "EndToEndTest", "FAR_EXPIRES", "Geometry", "REPORT_PREFIX", "Response", "Running",
+    "TEST_PREFIX", "Timeout", "Tools", "WebService", "World", "X11", "cookies_of", "enter",
+    "given_program", "main", "processes", "wait_until",
+]
