@@ -56,14 +56,16 @@ std::optional<std::uint16_t> default_port(std::string_view scheme) {
 }
 
 std::expected<std::string, ParseError> canonicalize_protocol(std::string_view value) {
-    // https://urlpattern.spec.whatwg.org/#canonicalize-a-protocol
+    // https://urlpattern.spec.whatwg.org/#canonicalize-a-protocol: a whole URL with a dummy
+    // host, so that special schemes parse too (a scheme state override on the dummy URL would
+    // refuse them).
     if (value.empty()) {
         return std::string{};
     }
     std::string input{value};
-    input += ':';
+    input += "://dummy.test";
     UrlRecord dummy;
-    if (auto parsed = basic_parse(input, nullptr, dummy, State::scheme_start); !parsed) {
+    if (auto parsed = basic_parse(input, nullptr, dummy, std::nullopt, Given::url); !parsed) {
         return std::unexpected(parsed.error());
     }
     return dummy.scheme;

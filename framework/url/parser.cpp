@@ -775,8 +775,9 @@ std::expected<void, ParseError> Parser::run() {
 } // namespace
 
 std::expected<void, ParseError> basic_parse(std::string_view input, const RecordView* base,
-                                            UrlRecord& url, std::optional<State> state_override) {
-    const CleanInput clean(input, !state_override);
+                                            UrlRecord& url, std::optional<State> state_override,
+                                            Given given) {
+    const CleanInput clean(input, given == Given::new_url && !state_override);
     return Parser(clean.view(), base, url, state_override).run();
 }
 

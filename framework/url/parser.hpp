@@ -36,11 +36,16 @@ enum class State : unsigned char {
     fragment,
 };
 
+// Whether the caller hands the parser a URL: the standard trims leading and trailing C0
+// controls and spaces only from input for a new URL.
+enum class Given : bool { new_url, url };
+
 // Without a state override, `url` must be a fresh record and receives the parsed URL. With
 // one, `url` is changed in place; an early return that the standard makes without failure
 // reports success and may leave `url` unchanged.
 std::expected<void, ParseError> basic_parse(std::string_view input, const RecordView* base,
                                             UrlRecord& url,
-                                            std::optional<State> state_override = {});
+                                            std::optional<State> state_override = {},
+                                            Given given = Given::new_url);
 
 } // namespace velum::url
