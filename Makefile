@@ -39,6 +39,10 @@ fuzz: fuzz-build
 	ctest --test-dir $(FUZZ_BUILD) --output-on-failure -j $(JOBS) -L fuzz
 	cmake -S . -B $(FUZZ_BUILD) -DFUZZ_SECONDS=$(FUZZ_SECONDS)
 
+# Starts build/mirvex on the stand-in web service inside a sandbox; RUN_SECONDS=N stops it.
+run: build
+	scripts/run-app $(BUILD)/mirvex
+
 bench: build
 	bench/run
 

@@ -3,7 +3,7 @@ service, on its own X server and session bus. See tests/e2e/README.md."""
 
 from .case import EndToEndTest, given_program, main
 from .program import Running
-from .sandbox import enter, processes
+from .sandbox import INSIDE_VARIABLE, enter, processes
 from .session import Desktop
 from .standin import FAR_EXPIRES, REPORT_PREFIX, TEST_PREFIX, Response, WebService, cookies_of
 from .tools import Tools
@@ -12,7 +12,7 @@ from .world import World
 from .x11 import X11, Geometry
 
 __all__ = [
-    "Desktop", "EndToEndTest", "FAR_EXPIRES", "Geometry", "REPORT_PREFIX", "Response", "Running",
+    "Desktop", "EndToEndTest", "INSIDE_VARIABLE", "FAR_EXPIRES", "Geometry", "REPORT_PREFIX", "Response", "Running",
     "TEST_PREFIX", "Timeout", "Tools", "WebService", "World", "X11", "cookies_of", "enter",
     "given_program", "main", "processes", "wait_until",
 ]
