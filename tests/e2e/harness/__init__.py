@@ -8,11 +8,11 @@ from .session import Desktop
 from .standin import FAR_EXPIRES, REPORT_PREFIX, TEST_PREFIX, Response, WebService, cookies_of
 from .tools import Tools
 from .waiting import Timeout, wait_until
-from .world import World
+from .world import World, app_host
 from .x11 import X11, Geometry
 
 __all__ = [
     "Desktop", "EndToEndTest", "INSIDE_VARIABLE", "FAR_EXPIRES", "Geometry", "REPORT_PREFIX", "Response", "Running",
-    "TEST_PREFIX", "Timeout", "Tools", "WebService", "World", "X11", "cookies_of", "enter",
+    "TEST_PREFIX", "Timeout", "Tools", "WebService", "World", "X11", "app_host", "cookies_of", "enter",
     "given_program", "main", "processes", "wait_until",
 ]

@@ -45,6 +45,16 @@ class Response:
 # A route answers a logged request (the dict written to the log) with a Response.
 Handler = Callable[[dict], Response]
 
+# What a signed-out visitor gets from the endpoints that pages call as they load; a test
+# replaces any of them with `route`.
+DEFAULT_ROUTES: dict[tuple[str, str], Response] = {
+    ("GET", "/api/auth/session"): Response.json(
+        {"authenticated": False, "googleConfigured": True, "user": None, "billing": None}),
+    ("GET", "/api/runtime"): Response.json({}),
+    ("POST", "/api/analytics"): Response.json({"ok": True}),
+    ("POST", "/api/analytics/events"): Response.json({"ok": True}),
+}
+
 
 class RequestLog:
     """The JSON-lines file of every request, and waiting on it."""
@@ -72,6 +82,8 @@ class WebService:
         self.log = RequestLog(folder / "requests.jsonl")
         self._routes: dict[tuple[str, str], Handler] = {}
         self._routes_lock = threading.Lock()
+        for (method, path), response in DEFAULT_ROUTES.items():
+            self.route(method, path, response)
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(certificate, key)
         context.set_alpn_protocols(["http/1.1"])
