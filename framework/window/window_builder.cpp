@@ -72,7 +72,7 @@ WindowBuilder& WindowBuilder::initialization_script(std::string script) {
     return *this;
 }
 
-std::expected<Window, WindowError> WindowBuilder::build() && {
+std::expected<Window, WindowError> WindowBuilder::build() const {
     return create_window(app_, config_);
 }
 

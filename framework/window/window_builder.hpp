@@ -25,7 +25,7 @@ public:
     // Runs in the main frame only, at document start, after the scripts added before it.
     WindowBuilder& initialization_script(std::string script);
 
-    std::expected<Window, WindowError> build() &&;
+    std::expected<Window, WindowError> build() const;
 
 private:
     AppHandle app_;

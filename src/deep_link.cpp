@@ -1,0 +1,44 @@
+#include "src/deep_link.hpp"
+
+#include "src/setup.hpp"
+#include "url/url.hpp"
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace mirvex {
+
+void handle_deep_link(const velum::AppHandle&, std::string_view) {}
+
+void focus_main(const velum::AppHandle& app) {
+    const auto window = app.get_window(MAIN_WINDOW_LABEL);
+    if (!window) {
+        return;
+    }
+    static_cast<void>(window->show());
+    static_cast<void>(window->focus());
+}
+
+void deep_link_listener(const velum::AppHandle& app, std::string_view payload) {
+    const auto json = nlohmann::json::parse(payload, nullptr, false);
+    if (!json.is_array()) {
+        return;
+    }
+    std::vector<velum::url::Url> links;
+    for (const auto& element : json) {
+        if (!element.is_string()) {
+            return;
+        }
+        auto link = velum::url::parse(element.get_ref<const std::string&>());
+        if (!link) {
+            return;
+        }
+        links.push_back(std::move(*link));
+    }
+    for (const auto& link : links) {
+        handle_deep_link(app, link.href());
+    }
+}
+
+} // namespace mirvex

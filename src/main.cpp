@@ -1,0 +1,28 @@
+// The program's entry: puts the application together and runs it.
+#include "app/application.hpp"
+#include "app/fatal.hpp"
+#include "context/inner.hpp"
+#include "src/context_thread.hpp"
+#include "src/page_commands.hpp"
+#include "src/second_launch.hpp"
+#include "src/setup.hpp"
+#include "src/stand_ins.hpp"
+
+#include <string>
+
+int main() {
+    velum::Builder builder;
+    builder.component(mirvex::single_instance_component(mirvex::second_launch))
+        .component(mirvex::deep_link_component())
+        .invoke_handler(mirvex::dispatch_page_command)
+        .setup(mirvex::setup);
+
+    velum::Context context = mirvex::generate_context(
+        [pages = mirvex::PageSet{}]() mutable { return mirvex::inner(std::move(pages)); });
+
+    auto app = velum::Application::build(std::move(builder), std::move(context));
+    if (!app) {
+        velum::fatal("error while running mirvex: " + velum::describe(app.error()));
+    }
+    std::move(*app).run([](velum::AppHandle&, velum::RunEvent) {});
+}
