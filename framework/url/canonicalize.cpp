@@ -38,12 +38,19 @@ UrlRecord dummy_url(std::optional<std::string_view> protocol) {
 } // namespace
 
 bool is_special_scheme(std::string_view scheme) {
-    for (const auto& entry : special_schemes) {
-        if (entry.scheme == scheme) {
-            return true;
-        }
+    // The parser asks this often; the length picks the candidates.
+    switch (scheme.size()) {
+    case 2:
+        return scheme == "ws";
+    case 3:
+        return scheme == "ftp" || scheme == "wss";
+    case 4:
+        return scheme == "http" || scheme == "file";
+    case 5:
+        return scheme == "https";
+    default:
+        return false;
     }
-    return false;
 }
 
 std::optional<std::uint16_t> default_port(std::string_view scheme) {

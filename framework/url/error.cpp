@@ -16,8 +16,6 @@ std::string_view describe(ParseError error) noexcept {
         return "invalid IPv6 address";
     case ParseError::invalid_port:
         return "invalid port number";
-    case ParseError::invalid_credentials:
-        return "invalid user information";
     case ParseError::too_long:
         return "URL too long";
     case ParseError::invalid_scheme:

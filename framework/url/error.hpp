@@ -8,15 +8,15 @@ namespace velum::url {
 // do not stop parsing are not reported.
 enum class ParseError : std::uint8_t {
     missing_scheme_non_relative_url, // a relative reference with no usable base
-    invalid_host,                    // forbidden host code point, empty host where one is needed
+    invalid_host,                    // forbidden host code point, empty host where one is needed,
+                                     // "@" with no host after it
     invalid_domain,                  // IDNA (UTS 46) rejected the domain
     invalid_ipv4,
     invalid_ipv6,
     invalid_port,
-    invalid_credentials,             // user info given where the URL can have none
-    too_long,                        // input beyond what offsets can hold
-    invalid_scheme,                  // a state override with an unusable scheme
-    state_override_failure,          // a state override that the standard refuses
+    too_long,               // input beyond what offsets can hold
+    invalid_scheme,         // a state override with an unusable scheme
+    state_override_failure, // a state override that the standard refuses
 };
 
 // The error's diagnostic form, a short English sentence without a final full stop.

@@ -37,9 +37,10 @@ std::expected<std::string, ParseError> parse_host(std::string_view input, bool i
         return parse_opaque_host(input);
     }
     // Step 4: percent-decode, then read as UTF-8 (invalid bytes become U+FFFD in IDNA).
-    const std::string domain = percent_decode(input);
+    const bool has_escape = input.find('%') != std::string_view::npos;
+    const std::string decoded = has_escape ? percent_decode(input) : std::string{};
     // Step 5-6: domain to ASCII.
-    auto ascii_domain = domain_to_ascii(domain);
+    auto ascii_domain = domain_to_ascii(has_escape ? std::string_view{decoded} : input);
     if (!ascii_domain) {
         return ascii_domain;
     }

@@ -118,7 +118,7 @@ private:
     }
     bool is_end_of_authority(int ch) const noexcept {
         return ch == eof || ch == '/' || ch == '?' || ch == '#' ||
-               (url_.is_special() && ch == '\\');
+               (ch == '\\' && url_.is_special());
     }
     void copy_authority_from_base();
 
@@ -294,7 +294,7 @@ Step Parser::relative() {
     url_.scheme = base_->scheme;
     const int ch = c();
     // Steps 3-4.
-    if (ch == '/' || (url_.is_special() && ch == '\\')) {
+    if (ch == '/' || (ch == '\\' && url_.is_special())) {
         go(State::relative_slash);
         return Flow::go_on;
     }
@@ -611,7 +611,7 @@ Step Parser::path_start() {
 // https://url.spec.whatwg.org/#path-state
 Step Parser::path() {
     const int ch = c();
-    const bool slash = ch == '/' || (url_.is_special() && ch == '\\');
+    const bool slash = ch == '/' || (ch == '\\' && url_.is_special());
     // Step 2: collect the segment.
     if (!(ch == eof || slash || (!override_ && (ch == '?' || ch == '#')))) {
         return Flow::go_on;

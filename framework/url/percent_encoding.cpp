@@ -73,17 +73,19 @@ bool in_encode_set(unsigned char byte, EncodeSet set) noexcept {
 
 void percent_encode_append(std::string& out, std::string_view input, EncodeSet set) {
     const Table& table = table_of(set);
-    for (const char c : input) {
-        const auto byte = static_cast<unsigned char>(c);
+    // Runs of bytes outside the set are appended at once.
+    std::size_t run_start = 0;
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(input[i]);
         if (table[byte]) {
+            out.append(input, run_start, i - run_start);
             // https://url.spec.whatwg.org/#percent-encode
-            out += '%';
-            out += upper_hex[byte >> 4];
-            out += upper_hex[byte & 0x0F];
-        } else {
-            out += c;
+            const char escape[3] = {'%', upper_hex[byte >> 4], upper_hex[byte & 0x0F]};
+            out.append(escape, 3);
+            run_start = i + 1;
         }
     }
+    out.append(input, run_start, input.size() - run_start);
 }
 
 std::string percent_encode(std::string_view input, EncodeSet set) {

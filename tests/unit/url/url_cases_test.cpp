@@ -13,7 +13,7 @@ namespace {
 // Fails the test unless the text parses; the result is then safe to use.
 Url parsed(std::string_view text, const Url* base = nullptr) {
     auto url = parse(text, base);
-    EXPECT_TRUE(url) << text << ": " << describe(url.error());
+    EXPECT_TRUE(url) << text.substr(0, 100) << ": " << describe(url.error());
     return url ? *url : Url{};
 }
 
@@ -329,11 +329,17 @@ TEST(LongInput, MegabyteInputs) {
     ats += "h/";
     EXPECT_EQ(parsed(ats).username().size(), 3 * (megabyte - 1));
 
-    std::string unicode = "https://";
-    while (unicode.size() < megabyte) {
+    // International labels have no DNS length limit (VerifyDnsLength is false), but Punycode
+    // itself overflows on a label of half a million code points.
+    std::string unicode;
+    while (unicode.size() < 2000) {
         unicode += "\xC3\xBC";
     }
-    EXPECT_TRUE(parse(unicode + "/") || !parse(unicode + "/"));
+    EXPECT_EQ(parsed("https://" + unicode + "/").hostname().substr(0, 5), "xn--t");
+    while (unicode.size() < megabyte) {
+        unicode += unicode;
+    }
+    EXPECT_EQ(parse("https://" + unicode + "/").error(), ParseError::invalid_domain);
 }
 
 } // namespace
