@@ -73,7 +73,7 @@ def report(subjects: list[Subject], runs: int) -> None:
         program, bare = subjects
         start = statistics.median(program.starts) / statistics.median(bare.starts)
         peak = statistics.median(program.peaks) / statistics.median(bare.peaks)
-        print(f"{'ratio':<12} {start:>11.2f} {peak:>15.2f}   (target: at most {TARGET_RATIO})")
+        print(f"{'ratio':<12} {start:>11.2f} {peak:>15.2f}   (target: at most {TARGET_RATIO:.2f})")
 
 
 def main() -> int:

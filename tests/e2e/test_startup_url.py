@@ -17,7 +17,8 @@ class StartUrl(harness.EndToEndTest):
         return request
 
     def assert_default_start_url(self, request):
-        self.assertEqual((request["host"], request["path"]), (self.world.app_host, "/?surface=desktop"))
+        self.assertEqual((request["host"], request["path"]),
+                         (self.world.app_host, "/?surface=desktop"))
 
     def test_default_start_url_when_the_variable_is_unset(self):
         self.assert_default_start_url(self.first_page_request(None))
@@ -26,7 +27,8 @@ class StartUrl(harness.EndToEndTest):
         host, www = self.world.app_host, "www." + self.world.app_host
         cases = [
             (f"https://{www}/chat?x=1&surface=web#top", www, "/chat?x=1&surface=desktop"),
-            (f"https://{host}/?a=1&&b&next=/pricing/", host, "/?a=1&b=&next=%2Fpricing%2F&surface=desktop"),
+            (f"https://{host}/?a=1&&b&next=/pricing/", host,
+             "/?a=1&b=&next=%2Fpricing%2F&surface=desktop"),
             (f"HTTPS://{host.upper()}/a?surface=x&q=a%20b", host, "/a?q=a+b&surface=desktop"),
         ]
         for value, expected_host, expected_path in cases:
@@ -44,7 +46,8 @@ class StartUrl(harness.EndToEndTest):
             "not a URL": "mirvex desktop",
             # Would be accepted but for the byte 0xFF, which is no UTF-8.
             "not UTF-8": f"https://{www}/\udcff",
-            "as long as the environment allows": "https://" + "a" * (LONGEST_VALUE - 30) + "." + host,
+            "as long as the environment allows":
+                "https://" + "a" * (LONGEST_VALUE - 30) + "." + host,
             "control character in the host": f"https://{www}\x01/",
         }
         for name, value in cases.items():

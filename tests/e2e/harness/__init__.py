@@ -12,7 +12,7 @@ from .world import World, app_host
 from .x11 import X11, Geometry
 
 __all__ = [
-    "Desktop", "EndToEndTest", "INSIDE_VARIABLE", "FAR_EXPIRES", "Geometry", "REPORT_PREFIX", "Response", "Running",
-    "TEST_PREFIX", "Timeout", "Tools", "WebService", "World", "X11", "app_host", "cookies_of", "enter",
-    "given_program", "main", "processes", "wait_until",
+    "Desktop", "EndToEndTest", "FAR_EXPIRES", "Geometry", "INSIDE_VARIABLE", "REPORT_PREFIX",
+    "Response", "Running", "TEST_PREFIX", "Timeout", "Tools", "WebService", "World", "X11",
+    "app_host", "cookies_of", "enter", "given_program", "main", "processes", "wait_until",
 ]

@@ -98,7 +98,8 @@ class Network:
         _run("ip", "link", "set", "e2e0", "up")
         _run("ip", "link", "set", "e2e1", "up")
         hosts = self.folder / "hosts"
-        hosts.write_text("127.0.0.1 localhost\n::1 localhost\n127.0.0.1 " + " ".join(self.hosts) + "\n")
+        names = " ".join(self.hosts)
+        hosts.write_text(f"127.0.0.1 localhost\n::1 localhost\n127.0.0.1 {names}\n")
         _run("mount", "--bind", str(hosts), str(HOSTS_FILE))
 
     def trust(self, ca_certificate: Path) -> None:

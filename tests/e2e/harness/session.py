@@ -5,6 +5,7 @@ when it is left.
 """
 
 import os
+import shutil
 from pathlib import Path
 from typing import Optional
 
@@ -61,6 +62,8 @@ class Desktop:
             self.display = self._display or self._start_x_server()
             self.bus_address = self._start_bus()
             if self._window_manager:
+                if not shutil.which("openbox"):
+                    raise RuntimeError("openbox is not installed (Debian package openbox)")
                 self._services.append(Running(["openbox", "--sm-disable"], self.env(),
                                               self.folder / "logs", "openbox"))
         except BaseException:
