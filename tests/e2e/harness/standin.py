@@ -11,6 +11,7 @@ import mimetypes
 import ssl
 import threading
 import time
+import traceback
 import urllib.parse
 from dataclasses import dataclass, field
 from email.utils import formatdate
@@ -226,7 +227,12 @@ class _RequestHandler(BaseHTTPRequestHandler):
         path = urllib.parse.urlsplit(entry["path"]).path
         handler = self.server.service.handler_for(entry["method"], path)
         if handler:
-            return handler(entry)
+            try:
+                return handler(entry)
+            except Exception as error:
+                # A broken route shows up as an answer the test can see, not as a hung page.
+                traceback.print_exc()
+                return Response.json({"error": f"the stand-in's route failed: {error!r}"}, 500)
         if path.startswith(TEST_PREFIX):
             return _test_answer(entry, path[len(TEST_PREFIX) :])
         if path.startswith("/api/"):
