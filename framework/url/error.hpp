@@ -8,8 +8,7 @@ namespace velum::url {
 // do not stop parsing are not reported.
 enum class ParseError : std::uint8_t {
     missing_scheme_non_relative_url, // a relative reference with no usable base
-    invalid_host,                    // forbidden host code point, empty host where one is needed,
-                                     // "@" with no host after it
+    invalid_host,                    // forbidden code point, missing or empty host
     invalid_domain,                  // IDNA (UTS 46) rejected the domain
     invalid_ipv4,
     invalid_ipv6,

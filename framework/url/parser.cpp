@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 namespace velum::url {
@@ -64,8 +65,11 @@ public:
                 input.remove_suffix(1);
             }
         }
-        // Step 3.
-        if (std::ranges::any_of(input, chars::is_tab_or_newline)) {
+        // Step 3. Three vectorised searches beat one byte-wise loop on typical input.
+        const auto contains = [input](char c) {
+            return !input.empty() && std::memchr(input.data(), c, input.size()) != nullptr;
+        };
+        if (contains('\t') || contains('\n') || contains('\r')) {
             owned_.reserve(input.size());
             std::ranges::copy_if(input, std::back_inserter(owned_),
                                  [](char c) { return !chars::is_tab_or_newline(c); });
@@ -121,6 +125,13 @@ private:
                (ch == '\\' && url_.is_special());
     }
     void copy_authority_from_base();
+    // Moves the pointer over the code points that only extend the buffer, so that the state
+    // runs again only on the next one that matters.
+    template <typename Ordinary> void skip_while(Ordinary ordinary) noexcept {
+        while (pointer_ < size() && ordinary(input_[static_cast<std::size_t>(pointer_)])) {
+            ++pointer_;
+        }
+    }
 
     Step scheme_start();
     Step scheme();
@@ -187,13 +198,10 @@ Step Parser::scheme_start() {
 
 // https://url.spec.whatwg.org/#scheme-state
 Step Parser::scheme() {
-    const int ch = c();
     // Step 1: ASCII alphanumeric, "+", "-" and "." continue the scheme.
-    if (ch != eof &&
-        (chars::is_alphanumeric(static_cast<char>(ch)) || ch == '+' || ch == '-' || ch == '.')) {
-        return Flow::go_on;
-    }
-    if (ch == ':') {
+    skip_while(
+        [](char b) { return chars::is_alphanumeric(b) || b == '+' || b == '-' || b == '.'; });
+    if (c() == ':') {
         std::string scheme = lower_ascii(buffer());
         // Step 2.1: a setter may not move a URL between special and non-special, give
         // credentials or a port to a file URL, or take a file URL with an empty host away.
@@ -354,8 +362,12 @@ Step Parser::special_authority_ignore_slashes() {
 
 // https://url.spec.whatwg.org/#authority-state
 Step Parser::authority() {
-    const int ch = c();
-    if (ch == '@') {
+    // Step 3: everything up to "@" or the end of the authority goes into the buffer.
+    const bool special = url_.is_special();
+    skip_while([special](char b) {
+        return b != '@' && b != '/' && b != '?' && b != '#' && !(special && b == '\\');
+    });
+    if (c() == '@') {
         // Step 1.2: an earlier "@" belongs to the user information, encoded.
         if (at_sign_seen_) {
             (password_token_seen_ ? url_.password : url_.username) += "%40";
@@ -378,35 +390,43 @@ Step Parser::authority() {
         buffer_start_ = pointer_ + 1;
         return Flow::go_on;
     }
-    if (is_end_of_authority(ch)) {
-        // Step 2.1: "@" must be followed by a host.
-        if (at_sign_seen_ && buffer().empty()) {
-            return fail(ParseError::invalid_host);
-        }
-        // Step 2.2: read the buffer again, as the host.
-        pointer_ = buffer_start_ - 1;
-        state_ = State::host;
+    // Step 2.1: the authority ends; "@" must be followed by a host.
+    if (at_sign_seen_ && buffer().empty()) {
+        return fail(ParseError::invalid_host);
     }
+    // Step 2.2: read the buffer again, as the host.
+    pointer_ = buffer_start_ - 1;
+    state_ = State::host;
     return Flow::go_on;
 }
 
 // https://url.spec.whatwg.org/#host-state
 Step Parser::host() {
-    const int ch = c();
     // Step 1: a setter on a file URL reads a file host.
     if (override_ && url_.scheme == "file") {
         go(State::file_host, -1);
         return Flow::go_on;
     }
+    // Step 4: collect the host; "[" and "]" guard the ":" of an IPv6 address.
+    const bool special = url_.is_special();
+    skip_while([this, special](char b) {
+        if (b == '[') {
+            inside_brackets_ = true;
+        } else if (b == ']') {
+            inside_brackets_ = false;
+        }
+        return (b != ':' || inside_brackets_) && b != '/' && b != '?' && b != '#' &&
+               !(special && b == '\\');
+    });
     // Step 2: a port follows.
-    if (ch == ':' && !inside_brackets_) {
+    if (c() == ':') {
         if (buffer().empty()) {
             return fail(ParseError::invalid_host);
         }
         if (override_ == State::hostname) {
             return fail(ParseError::state_override_failure);
         }
-        auto parsed = parse_host(buffer(), !url_.is_special());
+        auto parsed = parse_host(buffer(), !special);
         if (!parsed) {
             return fail(parsed.error());
         }
@@ -415,28 +435,19 @@ Step Parser::host() {
         return Flow::go_on;
     }
     // Step 3: the host ends.
-    if (is_end_of_authority(ch)) {
-        if (url_.is_special() && buffer().empty()) {
-            return fail(ParseError::invalid_host);
-        }
-        if (override_ && buffer().empty() && (url_.includes_credentials() || url_.port)) {
-            return fail(ParseError::state_override_failure);
-        }
-        auto parsed = parse_host(buffer(), !url_.is_special());
-        if (!parsed) {
-            return fail(parsed.error());
-        }
-        url_.host = std::move(*parsed);
-        go(State::path_start, -1);
-        return override_ ? Flow::stop : Flow::go_on;
+    if (special && buffer().empty()) {
+        return fail(ParseError::invalid_host);
     }
-    // Step 4: "[" and "]" guard the ":" of an IPv6 address.
-    if (ch == '[') {
-        inside_brackets_ = true;
-    } else if (ch == ']') {
-        inside_brackets_ = false;
+    if (override_ && buffer().empty() && (url_.includes_credentials() || url_.port)) {
+        return fail(ParseError::state_override_failure);
     }
-    return Flow::go_on;
+    auto parsed = parse_host(buffer(), !special);
+    if (!parsed) {
+        return fail(parsed.error());
+    }
+    url_.host = std::move(*parsed);
+    go(State::path_start, -1);
+    return override_ ? Flow::stop : Flow::go_on;
 }
 
 // https://url.spec.whatwg.org/#port-state
@@ -610,12 +621,15 @@ Step Parser::path_start() {
 
 // https://url.spec.whatwg.org/#path-state
 Step Parser::path() {
+    // Step 2: collect the segment up to "/" (also "\" when special), or "?" and "#" when no
+    // state override is given.
+    const bool special = url_.is_special();
+    const bool stops_at_query = !override_;
+    skip_while([special, stops_at_query](char b) {
+        return b != '/' && !(special && b == '\\') && !(stops_at_query && (b == '?' || b == '#'));
+    });
     const int ch = c();
-    const bool slash = ch == '/' || (ch == '\\' && url_.is_special());
-    // Step 2: collect the segment.
-    if (!(ch == eof || slash || (!override_ && (ch == '?' || ch == '#')))) {
-        return Flow::go_on;
-    }
+    const bool slash = ch == '/' || (special && ch == '\\');
     // Step 1: the segment ends. The buffer holds it as written; the checks below see the
     // same answer on it as on its percent-encoded form.
     const std::string_view segment = buffer();
@@ -680,19 +694,22 @@ Step Parser::opaque_path() {
 
 // https://url.spec.whatwg.org/#query-state
 Step Parser::query() {
-    const int ch = c();
-    // Step 2: the query ends at "#" or at the end.
-    if ((!override_ && ch == '#') || ch == eof) {
-        const EncodeSet set = url_.is_special() ? EncodeSet::special_query : EncodeSet::query;
-        if (!url_.query) {
-            url_.query.emplace();
-        }
-        percent_encode_append(*url_.query, buffer(), set);
-        buffer_start_ = pointer_ + 1;
-        if (ch == '#') {
-            url_.fragment.emplace();
-            go(State::fragment);
-        }
+    // Step 3: collect the query, up to "#" when no state override is given.
+    if (override_) {
+        pointer_ = size();
+    } else {
+        skip_while([](char b) { return b != '#'; });
+    }
+    // Step 2: percent-encode the buffer into the query.
+    const EncodeSet set = url_.is_special() ? EncodeSet::special_query : EncodeSet::query;
+    if (!url_.query) {
+        url_.query.emplace();
+    }
+    percent_encode_append(*url_.query, buffer(), set);
+    buffer_start_ = pointer_ + 1;
+    if (c() == '#') {
+        url_.fragment.emplace();
+        go(State::fragment);
     }
     return Flow::go_on;
 }
