@@ -13,6 +13,25 @@ namespace {
 
 using pattern_text::to_scalar_values;
 
+// A text as scalar values, copied only when it is not valid UTF-8.
+class ScalarValues {
+public:
+    explicit ScalarValues(std::string_view text) : view_(text) {
+        if (!pattern_text::is_valid_utf8(text)) {
+            storage_ = to_scalar_values(text);
+            view_ = storage_;
+        }
+    }
+    ScalarValues(const ScalarValues&) = delete;
+    ScalarValues& operator=(const ScalarValues&) = delete;
+
+    std::string_view view() const noexcept { return view_; }
+
+private:
+    std::string storage_;
+    std::string_view view_;
+};
+
 std::optional<std::string> scalar_values(const std::optional<std::string>& text) {
     if (!text) {
         return std::nullopt;
@@ -44,61 +63,61 @@ PartOptions with_ignore_case(PartOptions options, bool ignore_case) noexcept {
 
 } // namespace
 
-// The eight component values that a match tests, and the inputs as the caller gave them.
+// The eight component values that a match tests. They view either the parsed URL or the
+// processed dictionary held here, so an Inputs is filled in place and never moved.
 struct Pattern::Inputs {
-    std::array<std::string, 8> values;
-    std::vector<std::variant<std::string, PatternInit>> given;
+    std::array<std::string_view, 8> values;
+    std::optional<Url> url;
+    PatternInit applied;
+
+    Inputs() = default;
+    Inputs(const Inputs&) = delete;
+    Inputs& operator=(const Inputs&) = delete;
 
     // Step 5 of https://urlpattern.spec.whatwg.org/#url-pattern-match for a URL string.
-    static std::optional<Inputs> from_url(std::string_view input,
-                                          std::optional<std::string_view> base_string) {
-        Inputs inputs;
-        inputs.given.emplace_back(to_scalar_values(input));
+    bool fill_from_url(std::string_view input, std::optional<std::string_view> base_string) {
         // 2. If baseURLString was given: set baseURL to the result of parsing it; if baseURL
         //    is failure, return null.
         std::optional<Url> base;
         if (base_string) {
-            auto parsed = parse(to_scalar_values(*base_string));
+            auto parsed = parse(ScalarValues(*base_string).view());
             if (!parsed) {
-                return std::nullopt;
+                return false;
             }
             base = std::move(*parsed);
-            inputs.given.emplace_back(to_scalar_values(*base_string));
         }
         // 3-4. Set url to the result of parsing input given baseURL; if url is failure, return
         //      null.
-        auto url = parse(std::get<std::string>(inputs.given.front()), base ? &*base : nullptr);
-        if (!url) {
-            return std::nullopt;
+        auto parsed = parse(ScalarValues(input).view(), base ? &*base : nullptr);
+        if (!parsed) {
+            return false;
         }
+        url = std::move(*parsed);
         // 4-11. Take each component of url; a null host, port, query or fragment is empty.
-        inputs.values = {std::string(url->scheme()),
-                         std::string(url->username()),
-                         std::string(url->password()),
-                         std::string(url->hostname()),
-                         std::string(url->port()),
-                         std::string(url->pathname()),
-                         std::string(url->query().value_or("")),
-                         std::string(url->fragment().value_or(""))};
-        return inputs;
+        values = {url->scheme(),
+                  url->username(),
+                  url->password(),
+                  url->hostname(),
+                  url->port(),
+                  url->pathname(),
+                  url->query().value_or(""),
+                  url->fragment().value_or("")};
+        return true;
     }
 
     // Step 4 of https://urlpattern.spec.whatwg.org/#url-pattern-match for a dictionary.
-    static std::optional<Inputs> from_init(const PatternInit& input) {
-        Inputs inputs;
-        inputs.given.emplace_back(scalar_values(input));
+    bool fill_from_init(const PatternInit& input) {
         // 2. Let applyResult be the result of process a URLPatternInit given input, "url" and
         //    empty defaults. If this throws an exception, catch it, and return null.
-        auto applied = process_init(std::get<PatternInit>(inputs.given.front()), InitType::url);
-        if (!applied) {
-            return std::nullopt;
+        auto processed = process_init(scalar_values(input), InitType::url);
+        if (!processed) {
+            return false;
         }
+        applied = std::move(*processed);
         // 3. Set each component to applyResult's.
-        inputs.values = {std::move(*applied->protocol), std::move(*applied->username),
-                         std::move(*applied->password), std::move(*applied->hostname),
-                         std::move(*applied->port),     std::move(*applied->pathname),
-                         std::move(*applied->search),   std::move(*applied->hash)};
-        return inputs;
+        values = {*applied.protocol, *applied.username, *applied.password, *applied.hostname,
+                  *applied.port,     *applied.pathname, *applied.search,   *applied.hash};
+        return true;
     }
 };
 
@@ -232,62 +251,89 @@ bool Pattern::has_regexp_groups() const noexcept {
     return false;
 }
 
-std::optional<PatternResult> Pattern::match(const Inputs& inputs, bool want_result) const {
-    // https://urlpattern.spec.whatwg.org/#url-pattern-match, from step 6.
+bool Pattern::matches(const Inputs& inputs, pcre2_real_match_data_8* match_data) const noexcept {
+    // https://urlpattern.spec.whatwg.org/#url-pattern-match, steps 6 to 14: every component's
+    // exec result must be non-null.
     const std::array<const Component*, 8> components{&protocol_, &username_, &password_, &hostname_,
                                                      &port_,     &pathname_, &search_,   &hash_};
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        if (!components[i]->matches(inputs.values[i], match_data)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<PatternResult>
+Pattern::result(const Inputs& inputs,
+                std::vector<std::variant<std::string, PatternInit>> given) const {
     const PcreMatchData match_data = make_match_data(max_capture_count_ + 1);
     if (!match_data) {
         return std::nullopt;
     }
-    PatternResult result;
-    const std::array<ComponentResult*, 8> results{
-        &result.protocol, &result.username, &result.password, &result.hostname,
-        &result.port,     &result.pathname, &result.search,   &result.hash};
-    // 6-13. Let each exec result be RegExpBuiltinExec(component's regular expression, value).
-    // 14. If any exec result is null, then return null.
+    // 15-16. Let result be a new URLPatternResult; set result["inputs"] to inputs.
+    PatternResult result{std::move(given), {}, {}, {}, {}, {}, {}, {}, {}};
+    const std::array<std::pair<const Component*, ComponentResult*>, 8> components{{
+        {&protocol_, &result.protocol},
+        {&username_, &result.username},
+        {&password_, &result.password},
+        {&hostname_, &result.hostname},
+        {&port_, &result.port},
+        {&pathname_, &result.pathname},
+        {&search_, &result.search},
+        {&hash_, &result.hash},
+    }};
     for (std::size_t i = 0; i < components.size(); ++i) {
-        if (!components[i]->matches(inputs.values[i], match_data.get())) {
+        const auto& [component, component_result] = components[i];
+        // 6-14. If the component's exec result is null, return null.
+        if (!component->matches(inputs.values[i], match_data.get())) {
             return std::nullopt;
         }
-        // 17-24. Set each component result by creating a component match result.
-        if (want_result) {
-            results[i]->input = inputs.values[i];
-            results[i]->groups = components[i]->groups(inputs.values[i], match_data.get());
-        }
-    }
-    // 16. Set result["inputs"] to inputs.
-    if (want_result) {
-        result.inputs = inputs.given;
+        // 17-24. Set the component's result by creating a component match result.
+        component_result->input = std::string(inputs.values[i]);
+        component_result->groups = component->groups(inputs.values[i], match_data.get());
     }
     return result;
 }
 
 bool Pattern::test(std::string_view url, std::optional<std::string_view> base) const noexcept {
-    const auto inputs = Inputs::from_url(url, base);
-    return inputs && match(*inputs, false).has_value();
+    Inputs inputs;
+    if (!inputs.fill_from_url(url, base)) {
+        return false;
+    }
+    const PcreMatchData match_data = make_match_data(max_capture_count_ + 1);
+    return match_data && matches(inputs, match_data.get());
 }
 
 bool Pattern::test(const PatternInit& input) const noexcept {
-    const auto inputs = Inputs::from_init(input);
-    return inputs && match(*inputs, false).has_value();
+    Inputs inputs;
+    if (!inputs.fill_from_init(input)) {
+        return false;
+    }
+    const PcreMatchData match_data = make_match_data(max_capture_count_ + 1);
+    return match_data && matches(inputs, match_data.get());
 }
 
 std::optional<PatternResult> Pattern::exec(std::string_view url,
                                            std::optional<std::string_view> base) const {
-    const auto inputs = Inputs::from_url(url, base);
-    if (!inputs) {
+    Inputs inputs;
+    if (!inputs.fill_from_url(url, base)) {
         return std::nullopt;
     }
-    return match(*inputs, true);
+    // 3. Append input to inputs; 5.2.2.3: append baseURLString to inputs.
+    std::vector<std::variant<std::string, PatternInit>> given{to_scalar_values(url)};
+    if (base) {
+        given.emplace_back(to_scalar_values(*base));
+    }
+    return result(inputs, std::move(given));
 }
 
 std::optional<PatternResult> Pattern::exec(const PatternInit& input) const {
-    const auto inputs = Inputs::from_init(input);
-    if (!inputs) {
+    Inputs inputs;
+    if (!inputs.fill_from_init(input)) {
         return std::nullopt;
     }
-    return match(*inputs, true);
+    return result(inputs, {scalar_values(input)});
 }
 
 } // namespace velum::url

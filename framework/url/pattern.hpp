@@ -84,7 +84,9 @@ private:
 
     static std::expected<Pattern, PatternError> create_from_init(const PatternInit& init,
                                                                  PatternOptions options);
-    std::optional<PatternResult> match(const Inputs& inputs, bool want_result) const;
+    bool matches(const Inputs& inputs, pcre2_real_match_data_8* match_data) const noexcept;
+    std::optional<PatternResult>
+    result(const Inputs& inputs, std::vector<std::variant<std::string, PatternInit>> given) const;
 
     Component protocol_;
     Component username_;

@@ -56,6 +56,11 @@ Result process_hostname(std::string_view value, const std::optional<std::string>
     if (type == InitType::pattern) {
         return std::string(value);
     }
+    // An empty protocol means that none was given, as for pathnames: the hostname is then
+    // canonicalised as the host of a special URL, the common case.
+    if (!protocol || protocol->empty()) {
+        return from_parse(canonicalize_hostname(value));
+    }
     return from_parse(canonicalize_hostname(value, protocol));
 }
 

@@ -68,6 +68,22 @@ std::string to_scalar_values(std::string_view input) {
     return output;
 }
 
+bool is_valid_utf8(std::string_view input) noexcept {
+    std::size_t index = 0;
+    while (index < input.size()) {
+        if (static_cast<unsigned char>(input[index]) < 0x80) {
+            ++index;
+            continue;
+        }
+        const Sequence sequence = scan(input, index);
+        if (!sequence.valid) {
+            return false;
+        }
+        index += sequence.length;
+    }
+    return true;
+}
+
 CodePoint decode(std::string_view input, std::size_t index) noexcept {
     const auto byte = [&](std::size_t i) -> char32_t {
         return static_cast<unsigned char>(input[index + i]);

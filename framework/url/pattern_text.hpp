@@ -16,6 +16,8 @@ struct CodePoint {
 // The input with each maximal invalid UTF-8 subsequence replaced by U+FFFD.
 std::string to_scalar_values(std::string_view input);
 
+bool is_valid_utf8(std::string_view input) noexcept;
+
 // Decodes the code point at byte offset `index` of valid UTF-8.
 CodePoint decode(std::string_view input, std::size_t index) noexcept;
 
