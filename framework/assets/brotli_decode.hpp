@@ -1,0 +1,16 @@
+#pragma once
+// Decoding of one stored page-set stream.
+#include "assets/bytes.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace velum::assets {
+
+// Decodes `stream`, which must be exactly one complete Brotli stream. The output buffer starts
+// as large as the stream (media barely compress, so they fit at once) and doubles when full.
+// A stream that is corrupt, truncated or followed by extra bytes yields none.
+std::optional<Bytes> decode_brotli(std::span<const std::uint8_t> stream);
+
+} // namespace velum::assets

@@ -1,0 +1,9 @@
+# Packs fixture/ with the real packer and links it into the asset tests. Included from the top
+# level after every folder has been read, when the test program exists.
+if(TARGET unit_framework_assets)
+    add_library(asset_fixture_pages STATIC)
+    velum_pack_pages(asset_fixture_pages ${CMAKE_CURRENT_LIST_DIR}/fixture NAME fixture_pages)
+    target_link_libraries(asset_fixture_pages PUBLIC velum_core)
+    target_include_directories(asset_fixture_pages PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/fixture_pages)
+    target_link_libraries(unit_framework_assets PRIVATE asset_fixture_pages)
+endif()
