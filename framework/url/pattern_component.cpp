@@ -28,7 +28,10 @@ compile_pcre(const std::string& source, bool ignore_case) {
     // The translated expression never relies on PCRE2's own escapes or newline handling: "$"
     // must only match at the very end, and an empty class must mean what it means in
     // ECMAScript.
-    std::uint32_t options = PCRE2_UTF | PCRE2_UCP | PCRE2_DOLLAR_ENDONLY | PCRE2_ALLOW_EMPTY_CLASS |
+    // A back reference to a group that has not taken part matches the empty string, as in
+    // ECMAScript.
+    std::uint32_t options = PCRE2_UTF | PCRE2_UCP | PCRE2_DOLLAR_ENDONLY |
+                            PCRE2_MATCH_UNSET_BACKREF | PCRE2_ALLOW_EMPTY_CLASS |
                             PCRE2_NEVER_BACKSLASH_C;
     if (ignore_case) {
         options |= PCRE2_CASELESS;

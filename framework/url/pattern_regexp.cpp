@@ -135,11 +135,21 @@ private:
     std::string output_;
     std::uint32_t captures_ = 0;
     std::vector<std::uint32_t> group_numbers_;
+    // Per open group: whether it is a look-ahead or look-behind, an assertion once closed.
+    std::vector<bool> lookaround_groups_;
+    bool after_assertion_ = false;
 };
 
 std::expected<PcreRegexp, PatternError> Translator::run() {
     while (!at_end()) {
         const char32_t c = peek();
+        // With the "u" and "v" flags an assertion cannot be quantified.
+        const bool quantified = c == '*' || c == '+' || c == '?' || c == '{';
+        if (quantified && after_assertion_) {
+            return refuse();
+        }
+        after_assertion_ =
+            c == '^' || c == '$' || (c == '\\' && (peek(1) == 'b' || peek(1) == 'B'));
         switch (c) {
         case '\\': {
             auto atom = translate_escape();
@@ -161,6 +171,14 @@ std::expected<PcreRegexp, PatternError> Translator::run() {
         case '(':
             if (auto opened = translate_group_open(); !opened) {
                 return std::unexpected(opened.error());
+            }
+            break;
+        case ')':
+            next();
+            output_ += ")";
+            if (!lookaround_groups_.empty()) {
+                after_assertion_ = lookaround_groups_.back();
+                lookaround_groups_.pop_back();
             }
             break;
         case '.':
@@ -192,17 +210,20 @@ std::expected<void, PatternError> Translator::translate_group_open() {
     if (peek() != '?') {
         ++captures_;
         group_numbers_.push_back(captures_);
+        lookaround_groups_.push_back(false);
         output_ += "(";
         return {};
     }
     for (const std::string_view opener : {"?:", "?=", "?!", "?<=", "?<!"}) {
         if (consume(opener)) {
+            lookaround_groups_.push_back(opener != "?:");
             output_ += "(";
             output_ += opener;
             return {};
         }
     }
     if (consume("?<")) {
+        lookaround_groups_.push_back(false);
         auto name = group_name();
         if (!name) {
             return std::unexpected(name.error());

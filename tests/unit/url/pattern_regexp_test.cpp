@@ -35,7 +35,7 @@ TEST(PatternRegexp, KeepsTheEcmascriptMeaning) {
         std::string_view input;
         bool match;
     };
-    const std::array<Row, 44> rows{{
+    const std::array<Row, 46> rows{{
         // \d and \w are ASCII only, whatever PCRE2's Unicode mode would say.
         {"(\\d+)", "0123456789", true},
         {"(\\d+)", "\xD9\xA1\xD9\xA2", false}, // Arabic-Indic digits
@@ -88,6 +88,9 @@ TEST(PatternRegexp, KeepsTheEcmascriptMeaning) {
         {"(a{2,3})", "aaa", true},
         {"((?<x>a)|b)", "b", true},
         {"((?!a)[a-c])", "b", true},
+        {"((?=b)[a-c]*?)", "bc", true},
+        // A back reference to a group that did not take part matches the empty string.
+        {"((?:(?<x>a)|b)\\k<x>c)", "bc", true},
     }};
     for (const Row& row : rows) {
         const auto component = compile(row.pattern);
@@ -108,7 +111,7 @@ TEST(PatternRegexp, IgnoreCaseFoldsUnicode) {
 }
 
 TEST(PatternRegexp, RefusesWhatTheVFlagRefuses) {
-    const std::array<std::string_view, 24> patterns{
+    const std::array<std::string_view, 27> patterns{
         // PCRE2's own syntax, which ECMAScript does not read.
         "((?>a))", "((?|a))", "((?#x))", "((?i:a))", "(\\a)", "(\\e)", "(\\Qa\\E)", "(\\A)",
         "(\\z)", "(\\K)", "(\\h)", "(\\x{41})",
@@ -116,6 +119,8 @@ TEST(PatternRegexp, RefusesWhatTheVFlagRefuses) {
         "(\\-)", "(\\y)", "(a{)", "(a})", "(a])",
         // Class syntax that the "v" flag reserves or requires escaped.
         "([a-])", "([a&&&b])", "([a--])", "([ab&&c])", "([a||b])", "([z-a])",
+        // Assertions cannot be quantified.
+        "((?=a)*a)", "(a\\b+)", "(^?a)",
         // A lone surrogate cannot stand in UTF-8.
         "(\\uD800)"};
     for (const std::string_view pattern : patterns) {
