@@ -16,7 +16,7 @@ class CookiePersistence(harness.EndToEndTest):
         self.service.wait_for("POST", path=harness.REPORT_PREFIX + "cookie-set")
         self.x11.close(self.x11.wait_for_window("mirvex"))
         first.wait()
-        self.assertNoStrays()
+        self.stop(first)
 
         second = self.start(env={"MIRVEX_DESKTOP_URL": None})
         request = self.service.wait_for("GET", path="/?surface=desktop", since=second.started_at)

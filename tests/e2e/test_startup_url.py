@@ -13,7 +13,7 @@ class StartUrl(harness.EndToEndTest):
         app = self.start(env={"MIRVEX_DESKTOP_URL": value})
         request = self.service.wait_for("GET", since=app.started_at)
         self.assertTrue(app.alive, "the program ended: " + app.stderr[-2000:])
-        app.stop()
+        self.stop(app)
         return request
 
     def assert_default_start_url(self, request):

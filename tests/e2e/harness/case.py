@@ -85,6 +85,14 @@ class EndToEndTest(unittest.TestCase):
         """Start the program given with `option` in this test's desktop session."""
         return self.desktop.start(self.program(option), *args, env=env)
 
+    def stop(self, app: Running) -> None:
+        """Stop `app` and wait until it is wholly gone: its processes ended and the instance's
+        bus name free, so that the next start is a first instance again."""
+        app.stop()
+        name = self.world.instance_bus_name
+        wait_until(lambda: name not in self.desktop.bus_names(), 10, f"{name} to be released")
+        self.assertNoStrays()
+
     def strays(self) -> list:
         """Processes of the sandbox that belong to no part of the harness."""
         found = processes()

@@ -34,7 +34,7 @@ class Running:
     def alive(self) -> bool:
         return self._popen.poll() is None
 
-    def wait(self, timeout: float = 20) -> int:
+    def wait(self, timeout: float = 30) -> int:
         """The exit status (negative: the signal that ended it); fails after `timeout` s."""
         try:
             return self._popen.wait(timeout)

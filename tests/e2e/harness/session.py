@@ -5,7 +5,9 @@ when it is left.
 """
 
 import os
+import re
 import shutil
+import subprocess
 from pathlib import Path
 from typing import Optional
 
@@ -141,6 +143,14 @@ class Desktop:
         running = Running([program, *args], environment, self.folder / "logs", label)
         self._programs.append(running)
         return running
+
+    def bus_names(self) -> list[str]:
+        """The names on the session bus now, unique ones included."""
+        reply = subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+             "/org/freedesktop/DBus", "org.freedesktop.DBus.ListNames"],
+            env=self.env(), capture_output=True, text=True, check=True).stdout
+        return re.findall(r'string "([^"]*)"', reply)
 
     def service_pids(self) -> set[int]:
         """PIDs of the session's own services (X server, bus, window manager)."""

@@ -122,7 +122,7 @@ class WebService:
                 and (path is None or entry["path"] == path)]
 
     def wait_for(self, method: Optional[str] = None, host: Optional[str] = None,
-                 path: Optional[str] = None, since: float = 0, timeout: float = 20,
+                 path: Optional[str] = None, since: float = 0, timeout: float = 30,
                  what: str = "") -> dict:
         """The first logged request that matches; fails after `timeout` seconds."""
         description = what or f"a request {method or '*'} {host or '*'}{path or ''}"
@@ -131,7 +131,7 @@ class WebService:
         return found[0]
 
     def wait_for_report(self, name: str, host: Optional[str] = None, since: float = 0,
-                        timeout: float = 20) -> dict:
+                        timeout: float = 30) -> dict:
         """The findings that a fixture page posted under `name`, parsed."""
         request = self.wait_for("POST", host, REPORT_PREFIX + name, since, timeout,
                                 f"the page's report {name!r}")

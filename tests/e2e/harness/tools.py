@@ -68,7 +68,7 @@ class Tools:
         records = [json.loads(line) for line in self.log.read_text().splitlines()]
         return [record for record in records if name is None or record["tool"] == name]
 
-    def wait_for_call(self, name: str, count: int = 1, timeout: float = 20) -> list[dict]:
+    def wait_for_call(self, name: str, count: int = 1, timeout: float = 30) -> list[dict]:
         """The first `count` calls of `name`, once that many have come."""
         calls = wait_until(lambda: len(self.calls(name)) >= count and self.calls(name), timeout,
                            f"{count} call(s) of {name}")

@@ -26,6 +26,12 @@ class World:
     def app_host(self) -> str:
         return self.hosts[0]
 
+    @property
+    def instance_bus_name(self) -> str:
+        """The bus name that the running instance owns: APP_IDENTIFIER + ".SingleInstance"."""
+        identifier = ".".join(reversed(self.app_host.split("."))) + ".desktop"
+        return identifier + ".SingleInstance"
+
     def url(self, path: str = "/", host: str = "") -> str:
         """An https address on `host` (default APP_HOST) of the stand-in service."""
         return "https://" + (host or self.app_host) + path

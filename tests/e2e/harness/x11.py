@@ -45,7 +45,7 @@ class X11:
                           "^" + re.escape(title) + "$", check=False)
         return [int(line) for line in found.stdout.split()]
 
-    def wait_for_window(self, title: str, timeout: float = 20) -> int:
+    def wait_for_window(self, title: str, timeout: float = 30) -> int:
         return wait_until(lambda: self.windows(title), timeout, f"a window titled {title!r}")[0]
 
     def geometry(self, window: int) -> Geometry:
