@@ -46,7 +46,6 @@ public:
 
     std::string_view pattern_string() const noexcept { return pattern_string_; }
     bool has_regexp_groups() const noexcept { return has_regexp_groups_; }
-    const std::vector<std::string>& group_names() const noexcept { return group_names_; }
 
     // Match data large enough for this component; one per concurrent match.
     PcreMatchData make_match_data() const;

@@ -134,13 +134,4 @@ bool is_valid_name_code_point(char32_t code_point, bool first) noexcept {
     return c == '$' || c == 0x200C || c == 0x200D || u_hasBinaryProperty(c, UCHAR_ID_CONTINUE);
 }
 
-bool is_ascii(std::string_view input) noexcept {
-    for (const char c : input) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace velum::url::pattern_text

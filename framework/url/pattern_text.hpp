@@ -26,6 +26,4 @@ void append_utf8(std::string& output, char32_t code_point);
 // https://urlpattern.spec.whatwg.org/#is-a-valid-name-code-point
 bool is_valid_name_code_point(char32_t code_point, bool first) noexcept;
 
-bool is_ascii(std::string_view input) noexcept;
-
 } // namespace velum::url::pattern_text
