@@ -1,6 +1,6 @@
 #include "compress.hpp"
 
-#include "assets/sniff.hpp"
+#include "url/utf8.hpp"
 
 #include <brotli/encode.h>
 #include <fstream>
@@ -9,9 +9,7 @@
 namespace pack_pages {
 
 int quality_for(std::string_view content) {
-    const auto type = velum::assets::sniff(
-        {reinterpret_cast<const std::uint8_t*>(content.data()), content.size()});
-    return type && !type->starts_with("text/") ? media_quality : text_quality;
+    return velum::url::is_valid_utf8(content) ? text_quality : media_quality;
 }
 
 std::expected<std::string, std::string> compress(std::string_view content, int quality) {

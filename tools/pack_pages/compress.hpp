@@ -14,7 +14,8 @@ inline constexpr int text_quality = 11;
 // and gain a few bytes.
 inline constexpr int media_quality = 5;
 
-// The quality for `content`: media_quality for anything that sniffs as a non-text type.
+// The quality for `content`: text_quality for valid UTF-8 (pages, scripts, styles, SVG, JSON),
+// media_quality for everything else.
 int quality_for(std::string_view content);
 
 std::expected<std::string, std::string> compress(std::string_view content, int quality);

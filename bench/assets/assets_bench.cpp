@@ -1,0 +1,139 @@
+// The asset provider serving the largest entry of a bench-only page set (20 MB of incompressible
+// bytes) against plain Brotli decoding of the same stream, a miss, and the peak memory of eight
+// such requests at once.
+#include "assets/asset_response.hpp"
+#include "assets/embedded_assets.hpp"
+#include "bench_pages.hpp"
+
+#include <benchmark/benchmark.h>
+#include <brotli/decode.h>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view largest_key = "/media/noise.bin";
+constexpr std::string_view largest_path = "media/noise.bin";
+constexpr int concurrent_requests = 8;
+
+const velum::EmbeddedAssets& provider() {
+    static const velum::EmbeddedAssets assets(bench_pages::page_set());
+    return assets;
+}
+
+std::span<const std::uint8_t> largest_stream() {
+    return bench_pages::page_set().files.find(largest_key)->stored;
+}
+
+std::size_t decoded_size() {
+    static const std::size_t size = provider().get(largest_key)->size();
+    return size;
+}
+
+void provider_largest(benchmark::State& state) {
+    for (auto _ : state) {
+        auto asset = velum::assets::resolve_asset(provider(), largest_path);
+        benchmark::DoNotOptimize(asset->body.data());
+        benchmark::DoNotOptimize(asset->mime_type);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * decoded_size()));
+}
+
+// The anchor: one-shot decoding into a buffer of the known decoded size.
+void plain_brotli_largest(benchmark::State& state) {
+    const auto stream = largest_stream();
+    const std::size_t expected = decoded_size();
+    for (auto _ : state) {
+        std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[expected]);
+        std::size_t size = expected;
+        const auto result = BrotliDecoderDecompress(stream.size(), stream.data(), &size, out.get());
+        benchmark::DoNotOptimize(result);
+        benchmark::DoNotOptimize(out.get());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * expected));
+}
+
+void miss(benchmark::State& state) {
+    for (auto _ : state) {
+        auto none = provider().get("/media/missing.bin");
+        benchmark::DoNotOptimize(none);
+    }
+}
+
+BENCHMARK(provider_largest)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(plain_brotli_largest)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(miss)->Unit(benchmark::kNanosecond);
+
+// Keeps the mean real time per iteration of every run, for the ratio.
+class RecordingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double time_of(const std::string& name) const {
+        const auto found = seconds_.find(name);
+        return found == seconds_.end() ? 0.0 : found->second;
+    }
+
+private:
+    std::map<std::string, double> seconds_;
+};
+
+// "VmHWM" or "VmRSS" of this process, in bytes.
+std::size_t status_bytes(std::string_view field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with(field)) {
+            return std::stoull(line.substr(field.size() + 1)) * 1024;
+        }
+    }
+    return 0;
+}
+
+// Peak resident memory while eight requests for the largest entry run at once, above what was
+// resident before, per request, as a multiple of the decoded size.
+double peak_per_request() {
+    static_cast<void>(provider().get(largest_key)); // the stored stream is resident from here on
+    const std::size_t before = status_bytes("VmRSS:");
+    // Writing 5 resets the peak to the current resident size.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    std::vector<std::jthread> requests;
+    for (int i = 0; i < concurrent_requests; ++i) {
+        requests.emplace_back([] {
+            auto asset = velum::assets::resolve_asset(provider(), largest_path);
+            benchmark::DoNotOptimize(asset->body.data());
+        });
+    }
+    requests.clear();
+    const std::size_t peak = status_bytes("VmHWM:");
+    return static_cast<double>(peak - before) /
+           (static_cast<double>(decoded_size()) * concurrent_requests);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double plain = reporter.time_of("plain_brotli_largest/min_time:2.000");
+    const double served = reporter.time_of("provider_largest/min_time:2.000");
+    if (plain > 0 && served > 0) {
+        std::printf("provider / plain brotli, %zu bytes: %.3f (target at most 1.10)\n",
+                    decoded_size(), served / plain);
+    }
+    std::printf("peak memory of %d requests at once: %.2f x decoded size per request "
+                "(target at most 2)\n",
+                concurrent_requests, peak_per_request());
+    benchmark::Shutdown();
+    return 0;
+}
