@@ -35,6 +35,17 @@ UrlRecord dummy_url(std::optional<std::string_view> protocol) {
     return dummy;
 }
 
+// https://urlpattern.spec.whatwg.org/#create-a-dummy-url: the URL that "https://dummy.invalid/"
+// parses to. A hostname without a protocol is canonicalised as the host of a special URL: a
+// domain, through IDNA.
+UrlRecord special_dummy_url(std::optional<std::string_view> protocol) {
+    UrlRecord dummy;
+    dummy.scheme = protocol.value_or("https");
+    dummy.host = "dummy.invalid";
+    dummy.path = "/";
+    return dummy;
+}
+
 } // namespace
 
 bool is_special_scheme(std::string_view scheme) {
@@ -95,7 +106,7 @@ canonicalize_hostname(std::string_view value, std::optional<std::string_view> pr
     if (value.empty()) {
         return std::string{};
     }
-    UrlRecord dummy = dummy_url(protocol);
+    UrlRecord dummy = special_dummy_url(protocol);
     if (auto parsed = basic_parse(value, nullptr, dummy, State::hostname); !parsed) {
         return std::unexpected(parsed.error());
     }

@@ -275,13 +275,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, Canonicalize,
                                            CanonCase{canonicalize_pathname, "x/./y", "x/y"},
                                            CanonCase{canonicalize_pathname, "a?b#c", "a%3Fb%23c"},
                                            CanonCase{canonicalize_opaque_pathname, "x y", "x y"},
-                                           CanonCase{canonicalize_search, "a b&c=\"",
-                                                     "a%20b&c=%22"},
+                                           CanonCase{canonicalize_search, "a b&c=\"'",
+                                                     "a%20b&c=%22'"},
                                            CanonCase{canonicalize_hash, "a b`", "a%20b%60"}));
 
 TEST(Canonicalize, HostnamePortAndUserInfo) {
     EXPECT_EQ(canonicalize_hostname("MIRVEX.app", "https"), "mirvex.app");
-    EXPECT_EQ(canonicalize_hostname("MIRVEX.app"), "MIRVEX.app");
+    // Without a protocol the dummy URL is special: a domain, "\\" ends the host, "%" fails.
+    EXPECT_EQ(canonicalize_hostname("MIRVEX.app"), "mirvex.app");
+    EXPECT_EQ(canonicalize_hostname("bad\\hostname"), "bad");
+    EXPECT_FALSE(canonicalize_hostname("bad%hostname"));
+    EXPECT_EQ(canonicalize_hostname("MIRVEX.app", "mirvex"), "MIRVEX.app");
     EXPECT_EQ(canonicalize_hostname("b\xC3\xBC"
                                     "cher.de",
                                     "https"),
