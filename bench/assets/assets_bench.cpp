@@ -65,16 +65,28 @@ void miss(benchmark::State& state) {
     }
 }
 
-BENCHMARK(provider_largest)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(plain_brotli_largest)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Medians of several repetitions: the machines are shared, and a single run swings by 10%.
+BENCHMARK(provider_largest)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(plain_brotli_largest)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(miss)->Unit(benchmark::kNanosecond);
 
-// Keeps the mean real time per iteration of every run, for the ratio.
+// Keeps the median real time per iteration of each benchmark, for the ratio.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
+    RecordingReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.aggregate_name == "median") {
+                seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -125,8 +137,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double plain = reporter.time_of("plain_brotli_largest/min_time:2.000");
-    const double served = reporter.time_of("provider_largest/min_time:2.000");
+    const double plain = reporter.time_of("plain_brotli_largest");
+    const double served = reporter.time_of("provider_largest");
     if (plain > 0 && served > 0) {
         std::printf("provider / plain brotli, %zu bytes: %.3f (target at most 1.10)\n",
                     decoded_size(), served / plain);
