@@ -94,16 +94,6 @@ std::string percent_encode(std::string_view input, EncodeSet set) {
     return out;
 }
 
-bool needs_percent_encoding(std::string_view input, EncodeSet set) noexcept {
-    const Table& table = table_of(set);
-    for (const char c : input) {
-        if (table[static_cast<unsigned char>(c)]) {
-            return true;
-        }
-    }
-    return false;
-}
-
 std::string percent_decode(std::string_view input) {
     std::string out;
     out.reserve(input.size());

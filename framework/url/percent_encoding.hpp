@@ -28,9 +28,6 @@ void percent_encode_append(std::string& out, std::string_view input, EncodeSet s
 
 std::string percent_encode(std::string_view input, EncodeSet set);
 
-// Whether percent_encode would change the input; lets callers skip a copy.
-bool needs_percent_encoding(std::string_view input, EncodeSet set) noexcept;
-
 // https://url.spec.whatwg.org/#percent-decode
 std::string percent_decode(std::string_view input);
 
