@@ -33,8 +33,8 @@ std::optional<Displacement> place(const std::vector<std::size_t>& bucket,
             for (std::size_t i = 0; i < bucket.size() && fits; ++i) {
                 chosen[i] = velum::assets::slot_of(hashes[bucket[i]], pair, slots);
                 fits = !taken[chosen[i]] &&
-                       std::find(chosen.begin(), chosen.begin() + static_cast<long>(i),
-                                 chosen[i]) == chosen.begin() + static_cast<long>(i);
+                       std::find(chosen.begin(), chosen.begin() + static_cast<std::ptrdiff_t>(i),
+                                 chosen[i]) == chosen.begin() + static_cast<std::ptrdiff_t>(i);
             }
             if (fits) {
                 for (const std::uint32_t slot : chosen) {

@@ -7,3 +7,9 @@ if(TARGET unit_framework_assets)
     target_include_directories(asset_fixture_pages PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/fixture_pages)
     target_link_libraries(unit_framework_assets PRIVATE asset_fixture_pages)
 endif()
+
+# The packer's perfect-hash layout, tested on key sets larger than the fixture's.
+if(TARGET unit_framework_assets)
+    target_sources(unit_framework_assets PRIVATE ${PROJECT_SOURCE_DIR}/tools/pack_pages/layout.cpp)
+    target_include_directories(unit_framework_assets PRIVATE ${PROJECT_SOURCE_DIR}/tools)
+endif()
