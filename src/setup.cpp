@@ -9,6 +9,7 @@
 #include "window/window_builder.hpp"
 
 #include <cstdlib>
+#include <glib.h>
 
 namespace mirvex {
 namespace {
@@ -73,7 +74,11 @@ std::expected<void, std::string> setup(velum::Application& app) {
 
     const auto arguments = velum::process_arguments();
     for (std::size_t i = 1; i < arguments.size(); ++i) {
-        handle_deep_link(first, arguments[i]);
+        // Text that is not UTF-8 can never be a deep link.
+        const std::string& argument = arguments[i];
+        if (g_utf8_validate(argument.data(), static_cast<gssize>(argument.size()), nullptr)) {
+            handle_deep_link(first, argument);
+        }
     }
     return {};
 }
