@@ -31,10 +31,7 @@ std::string this_thread_name();
 template <class T, class E>
 T unwrap(std::expected<T, E> result, std::source_location where = std::source_location::current()) {
     if (!result) {
-        std::string message(UNWRAP_FAILED);
-        message += ": ";
-        message += describe(result.error());
-        fatal(message, where);
+        fatal(std::string(UNWRAP_FAILED) + ": " + std::string(describe(result.error())), where);
     }
     return std::move(*result);
 }

@@ -25,9 +25,9 @@ int logical_pixels(double size) noexcept {
 
 } // namespace
 
-WebviewWindow::WebviewWindow(WebKitWebContext* web_context, const WindowConfig& config) {
-    // A toplevel belongs to GTK until it is destroyed; we keep a reference of our own beside it.
-    window_ = make_ref(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL)));
+// A toplevel belongs to GTK until it is destroyed; we keep a reference of our own beside it.
+WebviewWindow::WebviewWindow(WebKitWebContext* web_context, const WindowConfig& config)
+    : window_(make_ref(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL)))) {
     gtk_window_set_title(window_.get(), config.title.c_str());
     gtk_window_set_default_size(window_.get(), logical_pixels(config.width),
                                 logical_pixels(config.height));

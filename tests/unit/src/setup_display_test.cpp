@@ -46,13 +46,12 @@ protected:
             main_window().web_view(), script, -1, nullptr, nullptr, nullptr,
             [](GObject* view, GAsyncResult* result, gpointer data) noexcept {
                 auto& out = *static_cast<Pending*>(data);
-                JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view),
-                                                                             result, nullptr);
-                if (value != nullptr) {
-                    gchar* json = jsc_value_to_json(value, 0);
-                    out.json = json != nullptr ? json : "null";
-                    g_free(json);
-                    g_object_unref(value);
+                const velum::GObjectPtr<JSCValue> value =
+                    velum::take_ref(webkit_web_view_evaluate_javascript_finish(
+                        WEBKIT_WEB_VIEW(view), result, nullptr));
+                if (value) {
+                    const velum::GCharPtr json(jsc_value_to_json(value.get(), 0));
+                    out.json = json ? json.get() : "null";
                 }
                 out.done = true;
             },
