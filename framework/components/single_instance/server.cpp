@@ -66,9 +66,9 @@ Server::Server(InstanceNames names, HandOverRule rule, SecondLaunchCallback call
     : names_(std::move(names)), rule_(std::move(rule)), callback_(std::move(callback)),
       context_(take_ref(g_main_context_new())) {}
 
-std::unique_ptr<Server> Server::connect(const std::string& address, InstanceNames names,
+std::shared_ptr<Server> Server::connect(const std::string& address, InstanceNames names,
                                         HandOverRule rule, SecondLaunchCallback callback) {
-    std::unique_ptr<Server> server(
+    std::shared_ptr<Server> server(
         new Server(std::move(names), std::move(rule), std::move(callback)));
     const ThreadDefaultContext on_server_context(server->context_.get());
     const auto flags =
@@ -117,7 +117,7 @@ Server::Claim Server::request_name() {
 
 std::expected<void, StartFailure> Server::serve() {
     try {
-        thread_ = std::thread([this] { run(); });
+        thread_ = std::thread([self = shared_from_this()] { self->run(); });
     } catch (const std::system_error& error) {
         return std::unexpected(
             StartFailure{StartError::no_thread,
@@ -149,7 +149,7 @@ void Server::shutdown() noexcept {
     g_main_context_wakeup(context_.get());
     if (thread_.joinable()) {
         // Called from a callback on the serving thread (an exit from there), the thread cannot
-        // wait for itself; the process is ending anyway.
+        // wait for itself: it ends after that callback and lets go of the server then.
         if (thread_.get_id() == std::this_thread::get_id()) {
             thread_.detach();
         } else {

@@ -11,7 +11,7 @@
 
 namespace velum::single_instance {
 
-class Server {
+class Server : public std::enable_shared_from_this<Server> {
 public:
     enum class Claim : std::uint8_t {
         granted, // this connection is the name's primary owner
@@ -21,7 +21,7 @@ public:
 
     // Connects to the bus at address and registers the instance object; nothing when the bus
     // cannot be reached or the object not registered.
-    static std::unique_ptr<Server> connect(const std::string& address, InstanceNames names,
+    static std::shared_ptr<Server> connect(const std::string& address, InstanceNames names,
                                            HandOverRule rule, SecondLaunchCallback callback);
 
     Server(const Server&) = delete;
@@ -30,7 +30,7 @@ public:
 
     // Requests the bus name with DO_NOT_QUEUE only.
     Claim request_name();
-    // Starts serving calls on the connection's own thread.
+    // Starts serving calls on the connection's own thread, which holds the server until it ends.
     std::expected<void, StartFailure> serve();
     void shutdown() noexcept;
 

@@ -5,12 +5,21 @@
 
 namespace velum::single_instance {
 
-Instance::Instance(Outcome outcome, std::unique_ptr<Server> server) noexcept
+Instance::Instance(Outcome outcome, std::shared_ptr<Server> server) noexcept
     : outcome_(outcome), server_(std::move(server)) {}
 
 Instance::Instance(Instance&&) noexcept = default;
-Instance& Instance::operator=(Instance&&) noexcept = default;
-Instance::~Instance() = default;
+
+Instance& Instance::operator=(Instance&& other) noexcept {
+    shutdown();
+    outcome_ = other.outcome_;
+    server_ = std::move(other.server_);
+    return *this;
+}
+
+Instance::~Instance() {
+    shutdown();
+}
 
 std::expected<Instance, StartFailure> Instance::start(Options options) {
     auto names = instance_names(options.app_identifier);

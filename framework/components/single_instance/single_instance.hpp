@@ -51,10 +51,10 @@ public:
     void shutdown() noexcept;
 
 private:
-    Instance(Outcome outcome, std::unique_ptr<Server> server) noexcept;
+    Instance(Outcome outcome, std::shared_ptr<Server> server) noexcept;
 
     Outcome outcome_;
-    std::unique_ptr<Server> server_;
+    std::shared_ptr<Server> server_;
 };
 
 } // namespace velum::single_instance

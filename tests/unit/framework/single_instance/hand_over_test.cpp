@@ -7,6 +7,7 @@
 #include "session_bus.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
@@ -279,6 +280,24 @@ TEST_F(SingleInstance, ACallbackThatThrowsGetsAnErrorReplyAndServingGoesOn) {
     EXPECT_TRUE(send(method, {"array:string:p,two", "string:/"}).exited_zero);
     ASSERT_EQ(recorder_.hand_overs().size(), 1u);
     EXPECT_EQ(recorder_.hand_overs()[0].argv[1], "two");
+}
+
+// As when the second-launch callback ends the program: shutdown runs on the serving thread.
+TEST_F(SingleInstance, ShutdownFromTheServingThreadReleasesTheName) {
+    std::optional<Instance> first;
+    std::atomic<bool> called = false;
+    auto started = Instance::start({APP, {"/usr/bin/mirvex"}, nullptr, [&](auto, auto) {
+                                        first->shutdown();
+                                        called = true;
+                                    }});
+    ASSERT_TRUE(started);
+    first.emplace(std::move(*started));
+    const auto second = Instance::start(recorder_.options({"/usr/bin/mirvex", "mirvex://x"}));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->outcome(), Outcome::handed_over);
+    EXPECT_TRUE(called);
+    first.reset();
+    EXPECT_FALSE(name_has_owner());
 }
 
 TEST_F(SingleInstance, NoHandOverIsLostAndEachCallersOrderHolds) {
