@@ -11,8 +11,11 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
+#include <thread>
 #include <webkit2/webkit2.h>
 
 namespace {
@@ -135,6 +138,32 @@ std::string body_of(const nlohmann::json& answer) {
     return body;
 }
 
+// The fixture's provider, noting the threads that its look-ups run on.
+class ThreadRecordingAssets final : public velum::AssetProvider {
+public:
+    void setup() override {}
+    std::optional<velum::assets::Bytes> get(std::string_view key) const override {
+        const std::scoped_lock lock(mutex_);
+        threads_.insert(std::this_thread::get_id());
+        return assets_.get(key);
+    }
+    std::span<const velum::assets::PageSetEntry> entries() const noexcept override {
+        return assets_.entries();
+    }
+    std::vector<velum::assets::ScriptHash> script_hashes(std::string_view path) const override {
+        return assets_.script_hashes(path);
+    }
+    std::set<std::thread::id> threads() const {
+        const std::scoped_lock lock(mutex_);
+        return threads_;
+    }
+
+private:
+    velum::EmbeddedAssets assets_{fixture_pages::page_set()};
+    mutable std::mutex mutex_;
+    mutable std::set<std::thread::id> threads_;
+};
+
 class AssetScheme : public testing::Test {
 protected:
     void SetUp() override {
@@ -184,6 +213,19 @@ TEST_F(AssetScheme, PagesOfTheSchemeFetchEachOtherAtOnce) {
         EXPECT_EQ(answer.at("type"), e.type) << e.url;
         EXPECT_EQ(body_of(answer), asset_test::fixture_file(e.file)) << e.url;
     }
+}
+
+TEST_F(AssetScheme, LooksUpOffTheMainThread) {
+    const auto recording = std::make_shared<ThreadRecordingAssets>();
+    {
+        SchemeView view(recording, "velum://localhost/", "velum://localhost/");
+        const auto answers = view.run(with_urls({"velum://localhost/pricing/"}));
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(body_of(answers[0]), asset_test::fixture_file("/pricing/index.html"));
+    }
+    const auto threads = recording->threads();
+    EXPECT_FALSE(threads.empty());
+    EXPECT_FALSE(threads.contains(std::this_thread::get_id()));
 }
 
 TEST_F(AssetScheme, AnswersNameTheOriginTheViewWasCreatedWith) {
