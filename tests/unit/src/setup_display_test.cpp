@@ -86,6 +86,15 @@ TEST_F(SetupOnDisplay, OpensTheMainWindowOnTheStartUrl) {
     EXPECT_EQ(std::string(webkit_web_view_get_uri(main_window().web_view())),
               mirvex::DEFAULT_APP_URL);
 
+    // The minimum inner size holds against a request for less.
+    gtk_window_resize(window, 100, 100);
+    for (int i = 0; i < 50; ++i) {
+        g_main_context_iteration(nullptr, FALSE);
+    }
+    gtk_window_get_size(window, &width, &height);
+    EXPECT_GE(width, 980);
+    EXPECT_GE(height, 680);
+
     // A second main window cannot be made: the hook hands the framework's error back.
     const auto again = mirvex::setup(*app_);
     ASSERT_FALSE(again);
