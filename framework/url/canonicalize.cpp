@@ -41,7 +41,7 @@ UrlRecord dummy_url(std::optional<std::string_view> protocol) {
 UrlRecord special_dummy_url(std::optional<std::string_view> protocol) {
     UrlRecord dummy;
     dummy.scheme = protocol.value_or("https");
-    dummy.host = "dummy.invalid";
+    dummy.assign(dummy.host, "dummy.invalid");
     dummy.path = "/";
     return dummy;
 }
@@ -86,7 +86,7 @@ std::expected<std::string, ParseError> canonicalize_protocol(std::string_view va
     if (auto parsed = basic_parse(input, nullptr, dummy, std::nullopt, Given::url); !parsed) {
         return std::unexpected(parsed.error());
     }
-    return dummy.scheme;
+    return std::string{dummy.scheme};
 }
 
 std::string canonicalize_username(std::string_view value) {
@@ -110,7 +110,7 @@ canonicalize_hostname(std::string_view value, std::optional<std::string_view> pr
     if (auto parsed = basic_parse(value, nullptr, dummy, State::hostname); !parsed) {
         return std::unexpected(parsed.error());
     }
-    return dummy.host.value_or(std::string{});
+    return dummy.host ? std::string{*dummy.host} : std::string{};
 }
 
 std::expected<std::string, ParseError> canonicalize_port(std::string_view value,
@@ -144,7 +144,7 @@ std::expected<std::string, ParseError> canonicalize_pathname(std::string_view va
     if (auto parsed = basic_parse(input, nullptr, dummy, State::path_start); !parsed) {
         return std::unexpected(parsed.error());
     }
-    std::string result = std::move(dummy.path);
+    std::string result{dummy.path};
     if (!leading_slash) {
         result.erase(0, 2);
     }
@@ -161,7 +161,7 @@ std::expected<std::string, ParseError> canonicalize_opaque_pathname(std::string_
     if (auto parsed = basic_parse(value, nullptr, dummy, State::opaque_path); !parsed) {
         return std::unexpected(parsed.error());
     }
-    return dummy.path;
+    return std::string{dummy.path};
 }
 
 std::expected<std::string, ParseError> canonicalize_search(std::string_view value) {
@@ -170,11 +170,11 @@ std::expected<std::string, ParseError> canonicalize_search(std::string_view valu
         return std::string{};
     }
     UrlRecord dummy;
-    dummy.query.emplace();
+    dummy.assign(dummy.query, "");
     if (auto parsed = basic_parse(value, nullptr, dummy, State::query); !parsed) {
         return std::unexpected(parsed.error());
     }
-    return dummy.query.value_or(std::string{});
+    return dummy.query ? std::string{*dummy.query} : std::string{};
 }
 
 std::expected<std::string, ParseError> canonicalize_hash(std::string_view value) {
@@ -183,11 +183,11 @@ std::expected<std::string, ParseError> canonicalize_hash(std::string_view value)
         return std::string{};
     }
     UrlRecord dummy;
-    dummy.fragment.emplace();
+    dummy.assign(dummy.fragment, "");
     if (auto parsed = basic_parse(value, nullptr, dummy, State::fragment); !parsed) {
         return std::unexpected(parsed.error());
     }
-    return dummy.fragment.value_or(std::string{});
+    return dummy.fragment ? std::string{*dummy.fragment} : std::string{};
 }
 
 } // namespace velum::url

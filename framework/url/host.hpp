@@ -7,16 +7,19 @@
 #include <array>
 #include <cstdint>
 #include <expected>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 
 namespace velum::url {
 
-// https://url.spec.whatwg.org/#concept-host-parser
-std::expected<std::string, ParseError> parse_host(std::string_view input, bool is_opaque);
+// https://url.spec.whatwg.org/#concept-host-parser, into `out`, whose memory the result
+// keeps using; after a failure `out` holds nothing useful.
+std::expected<void, ParseError> parse_host(std::string_view input, bool is_opaque,
+                                           std::pmr::string& out);
 
-// https://url.spec.whatwg.org/#concept-domain-to-ascii with beStrict false.
-std::expected<std::string, ParseError> domain_to_ascii(std::string_view domain);
+// https://url.spec.whatwg.org/#concept-domain-to-ascii with beStrict false, into `out`.
+std::expected<void, ParseError> domain_to_ascii(std::string_view domain, std::pmr::string& out);
 
 // https://url.spec.whatwg.org/#ends-in-a-number-checker
 bool ends_in_a_number(std::string_view input) noexcept;

@@ -107,8 +107,7 @@ std::expected<std::string, ParseError> unicode_to_ascii(std::string_view input) 
 
 } // namespace
 
-std::expected<std::string, ParseError> domain_to_ascii(std::string_view domain) {
-    std::string result;
+std::expected<void, ParseError> domain_to_ascii(std::string_view domain, std::pmr::string& result) {
     // Step 1's note: for ASCII input with beStrict false, Unicode ToASCII is ASCII lower-casing,
     // so ICU is not asked.
     if (std::ranges::all_of(domain, chars::is_ascii)) {
@@ -117,9 +116,9 @@ std::expected<std::string, ParseError> domain_to_ascii(std::string_view domain) 
     } else {
         auto converted = unicode_to_ascii(domain);
         if (!converted) {
-            return converted;
+            return std::unexpected(converted.error());
         }
-        result = std::move(*converted);
+        result = *converted;
     }
     // Step 3.1: an empty result fails.
     if (result.empty()) {
@@ -129,7 +128,7 @@ std::expected<std::string, ParseError> domain_to_ascii(std::string_view domain) 
     if (std::ranges::any_of(result, chars::is_forbidden_domain)) {
         return std::unexpected(ParseError::invalid_host);
     }
-    return result;
+    return {};
 }
 
 } // namespace velum::url

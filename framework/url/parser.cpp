@@ -125,6 +125,8 @@ private:
                (ch == '\\' && url_.is_special());
     }
     void copy_authority_from_base();
+    // Host-parses the buffer into the URL's host, which a failure leaves as it was.
+    std::expected<void, ParseError> take_host(bool is_opaque, bool localhost_is_empty = false);
     // Moves the pointer over the code points that only extend the buffer, so that the state
     // runs again only on the next one that matters.
     template <typename Ordinary> void skip_while(Ordinary ordinary) noexcept {
@@ -172,10 +174,22 @@ std::unexpected<ParseError> fail(ParseError error) {
     return std::unexpected(error);
 }
 
+std::expected<void, ParseError> Parser::take_host(bool is_opaque, bool localhost_is_empty) {
+    UrlRecord::Text host(url_.path.get_allocator());
+    if (auto parsed = parse_host(buffer(), is_opaque, host); !parsed) {
+        return parsed;
+    }
+    if (localhost_is_empty && host == "localhost") {
+        host.clear();
+    }
+    url_.assign(url_.host, host);
+    return {};
+}
+
 void Parser::copy_authority_from_base() {
     url_.username = base_->username;
     url_.password = base_->password;
-    url_.host = base_->host ? std::optional<std::string>{*base_->host} : std::nullopt;
+    url_.assign(url_.host, base_->host);
     url_.port = base_->port;
 }
 
@@ -217,7 +231,7 @@ Step Parser::scheme() {
             }
         }
         // Step 2.2.
-        url_.scheme = std::move(scheme);
+        url_.scheme = scheme;
         // Step 2.3: a port that is now the default one goes.
         if (override_) {
             if (url_.port && url_.port == default_port(url_.scheme)) {
@@ -263,8 +277,8 @@ Step Parser::no_scheme() {
         url_.scheme = base_->scheme;
         url_.path = base_->path;
         url_.opaque_path = true;
-        url_.query = base_->query ? std::optional<std::string>{*base_->query} : std::nullopt;
-        url_.fragment.emplace();
+        url_.assign(url_.query, base_->query);
+        url_.assign(url_.fragment, "");
         go(State::fragment);
     } else if (base_->scheme != "file") {
         // Step 3.
@@ -309,12 +323,12 @@ Step Parser::relative() {
     // Step 5: everything up to the path comes from the base.
     copy_authority_from_base();
     url_.path = base_->path;
-    url_.query = base_->query ? std::optional<std::string>{*base_->query} : std::nullopt;
+    url_.assign(url_.query, base_->query);
     if (ch == '?') {
-        url_.query.emplace();
+        url_.assign(url_.query, "");
         go(State::query);
     } else if (ch == '#') {
-        url_.fragment.emplace();
+        url_.assign(url_.fragment, "");
         go(State::fragment);
     } else if (ch != eof) {
         // Step 5.3: a relative path replaces the base's last segment.
@@ -426,11 +440,9 @@ Step Parser::host() {
         if (override_ == State::hostname) {
             return fail(ParseError::state_override_failure);
         }
-        auto parsed = parse_host(buffer(), !special);
-        if (!parsed) {
+        if (auto parsed = take_host(!special); !parsed) {
             return fail(parsed.error());
         }
-        url_.host = std::move(*parsed);
         go(State::port);
         return Flow::go_on;
     }
@@ -441,11 +453,9 @@ Step Parser::host() {
     if (override_ && buffer().empty() && (url_.includes_credentials() || url_.port)) {
         return fail(ParseError::state_override_failure);
     }
-    auto parsed = parse_host(buffer(), !special);
-    if (!parsed) {
+    if (auto parsed = take_host(!special); !parsed) {
         return fail(parsed.error());
     }
-    url_.host = std::move(*parsed);
     go(State::path_start, -1);
     return override_ ? Flow::stop : Flow::go_on;
 }
@@ -496,7 +506,7 @@ Step Parser::port() {
 Step Parser::file() {
     // Steps 1-2.
     url_.scheme = "file";
-    url_.host.emplace();
+    url_.assign(url_.host, "");
     const int ch = c();
     // Step 3.
     if (ch == '/' || ch == '\\') {
@@ -505,14 +515,14 @@ Step Parser::file() {
     }
     // Step 4: relative to a file base.
     if (base_ != nullptr && base_->scheme == "file") {
-        url_.host = base_->host ? std::optional<std::string>{*base_->host} : std::nullopt;
+        url_.assign(url_.host, base_->host);
         url_.path = base_->path;
-        url_.query = base_->query ? std::optional<std::string>{*base_->query} : std::nullopt;
+        url_.assign(url_.query, base_->query);
         if (ch == '?') {
-            url_.query.emplace();
+            url_.assign(url_.query, "");
             go(State::query);
         } else if (ch == '#') {
-            url_.fragment.emplace();
+            url_.assign(url_.fragment, "");
             go(State::fragment);
         } else if (ch != eof) {
             url_.query.reset();
@@ -541,7 +551,7 @@ Step Parser::file_slash() {
     }
     // Step 2.1: the base's host, and its drive letter unless the input has its own.
     if (base_ != nullptr && base_->scheme == "file") {
-        url_.host = base_->host ? std::optional<std::string>{*base_->host} : std::nullopt;
+        url_.assign(url_.host, base_->host);
         const std::string_view base_path = base_->path;
         const std::string_view first = base_path.empty()
                                            ? std::string_view{}
@@ -572,7 +582,7 @@ Step Parser::file_host() {
     }
     // Step 1.2: no host.
     if (buffer().empty()) {
-        url_.host.emplace();
+        url_.assign(url_.host, "");
         if (override_) {
             return Flow::stop;
         }
@@ -580,14 +590,9 @@ Step Parser::file_host() {
         return Flow::go_on;
     }
     // Step 1.3: "localhost" means the empty host.
-    auto parsed = parse_host(buffer(), !url_.is_special());
-    if (!parsed) {
+    if (auto parsed = take_host(!url_.is_special(), true); !parsed) {
         return fail(parsed.error());
     }
-    if (*parsed == "localhost") {
-        parsed->clear();
-    }
-    url_.host = std::move(*parsed);
     if (override_) {
         return Flow::stop;
     }
@@ -603,11 +608,11 @@ Step Parser::path_start() {
         go(State::path, (ch != '/' && ch != '\\') ? -1 : 0);
     } else if (!override_ && ch == '?') {
         // Step 2.
-        url_.query.emplace();
+        url_.assign(url_.query, "");
         go(State::query);
     } else if (!override_ && ch == '#') {
         // Step 3.
-        url_.fragment.emplace();
+        url_.assign(url_.fragment, "");
         go(State::fragment);
     } else if (ch != eof) {
         // Step 4.
@@ -659,10 +664,10 @@ Step Parser::path() {
     buffer_start_ = pointer_ + 1;
     // Steps 1.6-1.7.
     if (ch == '?') {
-        url_.query.emplace();
+        url_.assign(url_.query, "");
         go(State::query);
     } else if (ch == '#') {
-        url_.fragment.emplace();
+        url_.assign(url_.fragment, "");
         go(State::fragment);
     }
     return Flow::go_on;
@@ -673,11 +678,11 @@ Step Parser::opaque_path() {
     const int ch = c();
     if (ch == '?') {
         // Step 1.
-        url_.query.emplace();
+        url_.assign(url_.query, "");
         go(State::query);
     } else if (ch == '#') {
         // Step 2.
-        url_.fragment.emplace();
+        url_.assign(url_.fragment, "");
         go(State::fragment);
     } else if (ch == ' ') {
         // Step 3: a space just before a query or fragment is encoded, so that it survives
@@ -703,12 +708,12 @@ Step Parser::query() {
     // Step 2: percent-encode the buffer into the query.
     const EncodeSet set = url_.is_special() ? EncodeSet::special_query : EncodeSet::query;
     if (!url_.query) {
-        url_.query.emplace();
+        url_.assign(url_.query, "");
     }
     percent_encode_append(*url_.query, buffer(), set);
     buffer_start_ = pointer_ + 1;
     if (c() == '#') {
-        url_.fragment.emplace();
+        url_.assign(url_.fragment, "");
         go(State::fragment);
     }
     return Flow::go_on;
@@ -719,7 +724,7 @@ Step Parser::fragment() {
     // Step 1: the rest of the input, encoded with the fragment percent-encode set.
     if (c() != eof) {
         if (!url_.fragment) {
-            url_.fragment.emplace();
+            url_.assign(url_.fragment, "");
         }
         percent_encode_append(*url_.fragment, from_pointer(), EncodeSet::fragment);
         pointer_ = size() - 1;

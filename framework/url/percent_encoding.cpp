@@ -65,13 +65,7 @@ constexpr const Table& table_of(EncodeSet set) noexcept {
 
 constexpr std::string_view upper_hex = "0123456789ABCDEF";
 
-} // namespace
-
-bool in_encode_set(unsigned char byte, EncodeSet set) noexcept {
-    return table_of(set)[byte];
-}
-
-void percent_encode_append(std::string& out, std::string_view input, EncodeSet set) {
+template <typename Text> void encode_into(Text& out, std::string_view input, EncodeSet set) {
     const Table& table = table_of(set);
     // Runs of bytes outside the set are appended at once.
     std::size_t run_start = 0;
@@ -86,6 +80,20 @@ void percent_encode_append(std::string& out, std::string_view input, EncodeSet s
         }
     }
     out.append(input, run_start, input.size() - run_start);
+}
+
+} // namespace
+
+bool in_encode_set(unsigned char byte, EncodeSet set) noexcept {
+    return table_of(set)[byte];
+}
+
+void percent_encode_append(std::string& out, std::string_view input, EncodeSet set) {
+    encode_into(out, input, set);
+}
+
+void percent_encode_append(std::pmr::string& out, std::string_view input, EncodeSet set) {
+    encode_into(out, input, set);
 }
 
 std::string percent_encode(std::string_view input, EncodeSet set) {

@@ -1,6 +1,7 @@
 #pragma once
 // Percent-encode sets and percent-decoding of the URL Standard.
 // https://url.spec.whatwg.org/#percent-encoded-bytes
+#include <memory_resource>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,7 @@ bool in_encode_set(unsigned char byte, EncodeSet set) noexcept;
 // Appends the UTF-8 bytes of `input` to `out`, every byte in `set` written as "%" and two
 // upper-case hex digits. https://url.spec.whatwg.org/#string-utf-8-percent-encode
 void percent_encode_append(std::string& out, std::string_view input, EncodeSet set);
+void percent_encode_append(std::pmr::string& out, std::string_view input, EncodeSet set);
 
 std::string percent_encode(std::string_view input, EncodeSet set);
 

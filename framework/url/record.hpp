@@ -1,7 +1,10 @@
 #pragma once
 // The URL record of the URL Standard (https://url.spec.whatwg.org/#concept-url) as the parser
 // builds it. `Url` holds the serialised form; this form exists while a parse or a setter runs.
+// Its texts take their memory from one resource, which a parse points at a buffer on its stack,
+// so that building the record needs no heap.
 #include <cstdint>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,18 +12,35 @@
 namespace velum::url {
 
 struct UrlRecord {
-    std::string scheme;
-    std::string username;
-    std::string password;
+    using Text = std::pmr::string;
+
+    explicit UrlRecord(std::pmr::memory_resource* resource = std::pmr::get_default_resource())
+        : scheme(resource), username(resource), password(resource), path(resource) {}
+
+    Text scheme;
+    Text username;
+    Text password;
     // Serialised host; null when the URL has none.
-    std::optional<std::string> host;
+    std::optional<Text> host;
     std::optional<std::uint16_t> port;
     // The path, serialised: every segment preceded by "/", so the empty list is "". An opaque
     // path is its text.
-    std::string path;
+    Text path;
     bool opaque_path = false;
-    std::optional<std::string> query;
-    std::optional<std::string> fragment;
+    std::optional<Text> query;
+    std::optional<Text> fragment;
+
+    // Sets an optional text to a copy of `value` in the record's memory, or to null. Assigning
+    // an optional directly would take the memory of the source.
+    void assign(std::optional<Text>& field, std::optional<std::string_view> value) const {
+        if (!value) {
+            field.reset();
+        } else if (field) {
+            field->assign(*value);
+        } else {
+            field = Text(*value, path.get_allocator());
+        }
+    }
 
     // https://url.spec.whatwg.org/#is-special
     bool is_special() const noexcept;

@@ -132,18 +132,12 @@ UrlRecord Url::to_record() const {
     record.scheme = scheme();
     record.username = username();
     record.password = password();
-    if (has_host_) {
-        record.host.emplace(hostname());
-    }
+    record.assign(record.host, has_host_ ? std::optional{hostname()} : std::nullopt);
     record.port = port_;
     record.path = pathname();
     record.opaque_path = opaque_path_;
-    if (const auto q = query()) {
-        record.query.emplace(*q);
-    }
-    if (const auto f = fragment()) {
-        record.fragment.emplace(*f);
-    }
+    record.assign(record.query, query());
+    record.assign(record.fragment, fragment());
     return record;
 }
 

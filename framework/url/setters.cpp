@@ -114,7 +114,7 @@ void Url::set_search(std::string_view value) {
     if (value.starts_with('?')) {
         value.remove_prefix(1);
     }
-    record.query.emplace();
+    record.assign(record.query, "");
     static_cast<void>(basic_parse(value, nullptr, record, State::query));
     commit(*this, record);
 }
@@ -130,7 +130,7 @@ void Url::set_hash(std::string_view value) {
     if (value.starts_with('#')) {
         value.remove_prefix(1);
     }
-    record.fragment.emplace();
+    record.assign(record.fragment, "");
     static_cast<void>(basic_parse(value, nullptr, record, State::fragment));
     commit(*this, record);
 }

@@ -4,6 +4,10 @@
 #include "url/parser.hpp"
 #include "url/record.hpp"
 
+#include <array>
+#include <cstddef>
+#include <memory_resource>
+
 namespace velum::url {
 
 std::string_view Url::search() const noexcept {
@@ -69,7 +73,11 @@ std::string Url::origin() const {
 }
 
 std::expected<Url, ParseError> parse(std::string_view input, const Url* base) {
-    UrlRecord record;
+    // The record lives in this stack buffer unless the URL outgrows it; the href is then the
+    // parse's one heap allocation.
+    std::array<std::byte, 2048> scratch;
+    std::pmr::monotonic_buffer_resource arena(scratch.data(), scratch.size());
+    UrlRecord record(&arena);
     const RecordView base_view = base != nullptr ? base->view() : RecordView{};
     if (auto parsed = basic_parse(input, base != nullptr ? &base_view : nullptr, record); !parsed) {
         return std::unexpected(parsed.error());
