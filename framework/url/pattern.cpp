@@ -172,7 +172,7 @@ std::expected<Pattern, PatternError> Pattern::create_from_init(const PatternInit
          {&processed->protocol, &processed->username, &processed->password, &processed->hostname,
           &processed->port, &processed->pathname, &processed->search, &processed->hash}) {
         if (!*component) {
-            *component = "*";
+            component->emplace(1, '*');
         }
     }
     // 6. If processedInit["protocol"] is a special scheme and processedInit["port"] is its
