@@ -163,6 +163,25 @@ TEST_F(WindowOnDisplay, FocusLeavesAWindowThatIsNotVisibleAlone) {
     EXPECT_FALSE(gtk_widget_get_visible(widget("main")));
 }
 
+TEST_F(WindowOnDisplay, FocusLeavesAMinimizedWindowMinimized) {
+    ASSERT_TRUE(velum::WindowBuilder(handle(), "main", url("about:blank")).build());
+    const auto minimized = [&] {
+        GdkWindow* surface = gtk_widget_get_window(widget("main"));
+        return surface != nullptr &&
+               (gdk_window_get_state(surface) & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    };
+    ASSERT_TRUE(iterate_until([&] { return gtk_widget_get_mapped(widget("main")); }));
+    gtk_window_iconify(GTK_WINDOW(widget("main")));
+    if (!iterate_until(minimized, std::chrono::seconds(3))) {
+        GTEST_SKIP() << "no window manager to minimize the window";
+    }
+    ASSERT_TRUE(handle().get_window("main")->focus());
+    drain();
+    // Presenting would have restored it.
+    iterate_until([] { return false; }, std::chrono::milliseconds(500));
+    EXPECT_TRUE(minimized());
+}
+
 TEST_F(WindowOnDisplay, OperationsOnAClosedWindowFailOrDoNothing) {
     ASSERT_TRUE(hidden_window("main"));
     const auto window = handle().get_window("main");
