@@ -16,30 +16,20 @@ constexpr std::uint32_t match_limit = 1'000'000;
 constexpr std::uint32_t depth_limit = 100'000;
 constexpr std::uint32_t heap_limit_kib = 16 * 1024;
 
-using CompileContext =
-    std::unique_ptr<pcre2_compile_context, decltype(&pcre2_compile_context_free)>;
-
 std::expected<std::unique_ptr<pcre2_code, PcreCodeDeleter>, PatternError>
 compile_pcre(const std::string& source, bool ignore_case) {
-    CompileContext context(pcre2_compile_context_create(nullptr), &pcre2_compile_context_free);
-    if (!context) {
-        return std::unexpected(PatternError::invalid_regexp);
-    }
-    // The translated expression never relies on PCRE2's own escapes or newline handling: "$"
-    // must only match at the very end, and an empty class must mean what it means in
-    // ECMAScript.
-    // A back reference to a group that has not taken part matches the empty string, as in
-    // ECMAScript.
+    // The translated expression spells out every class and escape, so of PCRE2's own rules
+    // only these remain to set: "$" matches at the very end alone, and a back reference to a
+    // group that has not taken part matches the empty string, both as in ECMAScript.
     std::uint32_t options = PCRE2_UTF | PCRE2_UCP | PCRE2_DOLLAR_ENDONLY |
-                            PCRE2_MATCH_UNSET_BACKREF | PCRE2_ALLOW_EMPTY_CLASS |
-                            PCRE2_NEVER_BACKSLASH_C;
+                            PCRE2_MATCH_UNSET_BACKREF | PCRE2_NEVER_BACKSLASH_C;
     if (ignore_case) {
         options |= PCRE2_CASELESS;
     }
     int error_code = 0;
     PCRE2_SIZE error_offset = 0;
     pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(source.data()), source.size(),
-                                     options, &error_code, &error_offset, context.get());
+                                     options, &error_code, &error_offset, nullptr);
     if (code == nullptr) {
         return std::unexpected(PatternError::invalid_regexp);
     }
