@@ -46,13 +46,13 @@ AccessDecision check_request(const AccessState& state, std::string_view run_key,
         return RejectRequest{not_allowed_text(request.command)};
     }
     if (!parts) {
-        return HandToPageCommands{request.command, std::move(grant)};
+        return HandToPageCommands{std::string(request.command), std::move(grant)};
     }
     Component* component = find_component(components, parts->component);
     if (component == nullptr) {
         return RejectRequest{component_not_found_text(parts->component)};
     }
-    return HandToComponent{component, parts->command, std::move(grant)};
+    return HandToComponent{component, std::string(parts->command), std::move(grant)};
 }
 
 std::string invoke_key_mismatch_line(std::string_view received_key) {

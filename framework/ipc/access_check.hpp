@@ -40,10 +40,11 @@ struct RejectRequest {
     std::string text;
 };
 
-// Give the request to the component with `command` as its command name.
+// Give the request to the component with `command` as its command name. The texts are owned, so
+// they outlive the request's own name when the handling replaces it.
 struct HandToComponent {
     Component* component;
-    std::string_view command;
+    std::string command;
     // Absent when the look-up found no access and did not count.
     std::optional<AccessGrant> grant;
 
@@ -53,7 +54,7 @@ struct HandToComponent {
 
 // Give the request, its name as sent, to the page-command dispatcher.
 struct HandToPageCommands {
-    std::string_view command;
+    std::string command;
     std::optional<AccessGrant> grant;
 
     // The failure text when the dispatcher reports that it did not handle the name.
