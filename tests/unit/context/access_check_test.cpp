@@ -28,6 +28,17 @@ private:
     std::string name_;
 };
 
+// The cases name the default host; a build for another host tests the same cases on it.
+std::string on_app_host(std::string_view url) {
+    constexpr std::string_view DEFAULT_HOST = "mirvex.app";
+    std::string text(url);
+    for (std::size_t at = text.find(DEFAULT_HOST); at != std::string::npos;
+         at = text.find(DEFAULT_HOST, at + mirvex::APP_HOST.size())) {
+        text.replace(at, DEFAULT_HOST.size(), mirvex::APP_HOST);
+    }
+    return text;
+}
+
 std::shared_ptr<velum::AccessState> application_access() {
     velum::ResolvedAccess resolved;
     resolved.allowed_commands = *mirvex::command_access_table(mirvex::APP_HOST);
@@ -58,7 +69,7 @@ protected:
 
     Outcome check(std::string_view command, std::string_view url, std::string_view window = "main",
                   std::string_view key = KEY) const {
-        const auto page = velum::url::parse(url);
+        const auto page = velum::url::parse(on_app_host(url));
         EXPECT_TRUE(page) << url;
         const velum::PageRequest request{command, key, window, window, *page};
         const velum::AccessDecision decision =
