@@ -1,19 +1,20 @@
 // The program's entry: puts the application together and runs it.
 #include "app/application.hpp"
 #include "app/fatal.hpp"
+#include "components/deep_link/component.hpp"
+#include "components/single_instance/component.hpp"
 #include "context/inner.hpp"
 #include "src/context_thread.hpp"
 #include "src/page_commands.hpp"
 #include "src/second_launch.hpp"
 #include "src/setup.hpp"
-#include "src/stand_ins.hpp"
 
 #include <string>
 
 int main() {
     velum::Builder builder;
-    builder.component(mirvex::single_instance_component(mirvex::second_launch))
-        .component(mirvex::deep_link_component())
+    builder.component(velum::single_instance::component(mirvex::second_launch))
+        .component(velum::deep_link::component())
         .invoke_handler(mirvex::dispatch_page_command)
         .setup(mirvex::setup);
 

@@ -2,10 +2,10 @@
 
 #include "app/fatal.hpp"
 #include "app/process.hpp"
+#include "components/deep_link/component.hpp"
 #include "context/test_fault.hpp"
 #include "src/deep_link.hpp"
 #include "src/desktop_url.hpp"
-#include "src/stand_ins.hpp"
 #include "window/window_builder.hpp"
 
 #include <cstdlib>
@@ -55,20 +55,20 @@ std::expected<void, std::string> setup(velum::Application& app) {
         return std::unexpected(std::string("injected setup fault"));
     }
 
-    if (auto registered = register_deep_link_schemes(first); !registered) {
+    if (auto registered = velum::deep_link::register_all(first); !registered) {
         return std::unexpected(registered.error());
     }
-    const auto links = current_deep_links(first);
+    const auto links = velum::deep_link::current_links(first);
     if (!links) {
         return std::unexpected(links.error());
     }
     if (*links) {
         for (const auto& link : **links) {
-            handle_deep_link(first, link.href());
+            handle_deep_link(first, link);
         }
     }
 
-    on_new_deep_link(first, [second = app.handle()](const velum::Event& event) {
+    velum::deep_link::on_new_url(first, [second = app.handle()](const velum::Event& event) {
         deep_link_listener(second, event.payload);
     });
 

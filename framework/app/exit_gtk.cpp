@@ -1,0 +1,18 @@
+#include "app/exit.hpp"
+#include "app/state.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace velum {
+
+void exit_process(AppHandle& app, int status) {
+    auto& components = app.state()->components;
+    while (!components.empty()) {
+        components.pop_back();
+    }
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+} // namespace velum

@@ -1,0 +1,177 @@
+#include "components/deep_link/component.hpp"
+
+#include "app/invoke.hpp"
+#include "app/process.hpp"
+#include "app/state.hpp"
+#include "components/deep_link/registration.hpp"
+#include "components/single_instance/component.hpp"
+
+#include <nlohmann/json.hpp>
+#include <type_traits>
+
+namespace velum::deep_link {
+namespace {
+
+constexpr std::string_view SETTINGS_DESKTOP = "desktop";
+constexpr std::string_view SETTINGS_SCHEMES = "schemes";
+constexpr std::string_view PROTOCOL_ARGUMENT = "protocol";
+
+DeepLinkComponent* find(const AppHandle& app) {
+    for (const auto& present : app.state()->components) {
+        if (present->name() == COMPONENT_NAME) {
+            return dynamic_cast<DeepLinkComponent*>(present.get());
+        }
+    }
+    return nullptr;
+}
+
+std::optional<std::string> protocol_argument(const Invoke& request) {
+    const auto* args = std::get_if<nlohmann::json>(&request.body);
+    if (!args || !args->is_object()) {
+        return std::nullopt;
+    }
+    const auto found = args->find(PROTOCOL_ARGUMENT);
+    if (found == args->end() || !found->is_string()) {
+        return std::nullopt;
+    }
+    return found->get<std::string>();
+}
+
+// Runs one of the commands that name a scheme, answering the page with its value or its failure.
+template <class Run>
+void answer_for_protocol(Invoke& request, std::optional<std::string_view> product, Run run) {
+    const auto protocol = protocol_argument(request);
+    if (!protocol) {
+        request.resolver.reject("invalid args `protocol` for command `" + request.command +
+                                "`: a string is required");
+        return;
+    }
+    const auto entry = this_program_entry(product);
+    if (!entry) {
+        request.resolver.reject(entry.error().description);
+        return;
+    }
+    auto result = run(*entry, *protocol);
+    if (!result) {
+        request.resolver.reject(result.error().description);
+        return;
+    }
+    if constexpr (std::is_void_v<typename decltype(result)::value_type>) {
+        request.resolver.resolve(nullptr);
+    } else {
+        request.resolver.resolve(*result);
+    }
+}
+
+} // namespace
+
+std::expected<std::vector<std::string>, std::string> configured_schemes(const Config& config) {
+    const auto settings = config.components.find(std::string(COMPONENT_NAME));
+    if (settings == config.components.end()) {
+        return std::vector<std::string>{};
+    }
+    const nlohmann::json& record = settings->second;
+    const auto desktop = record.is_object() ? record.find(SETTINGS_DESKTOP) : record.end();
+    if (desktop == record.end() || !desktop->is_object()) {
+        return std::unexpected(std::string("the deep-link settings name no desktop schemes"));
+    }
+    const auto schemes = desktop->find(SETTINGS_SCHEMES);
+    if (schemes == desktop->end() || !schemes->is_array()) {
+        return std::unexpected(std::string("the deep-link settings name no desktop schemes"));
+    }
+    std::vector<std::string> list;
+    for (const auto& scheme : *schemes) {
+        if (!scheme.is_string()) {
+            return std::unexpected(std::string("a deep-link scheme is not a string"));
+        }
+        list.push_back(scheme.get<std::string>());
+    }
+    return list;
+}
+
+std::expected<void, std::string> DeepLinkComponent::initialize(AppHandle& app,
+                                                               const Config& config) {
+    auto schemes = configured_schemes(config);
+    if (!schemes) {
+        return std::unexpected(std::move(schemes.error()));
+    }
+    schemes_ = std::move(*schemes);
+    product_name_ = config.product_name;
+    // Weakly: the application state owns this component.
+    links_ = std::make_shared<CurrentLinks>(schemes_, [app_state = std::weak_ptr(app.state())](
+                                                          const std::string& payload) {
+        if (const auto state = app_state.lock()) {
+            static_cast<void>(AppHandle(state).emit(NEW_URL_EVENT, nlohmann::json::parse(payload)));
+        }
+    });
+    links_->apply_rule(process_arguments());
+    if (auto* single_instance = single_instance::find(app)) {
+        single_instance->set_hand_over_rule(
+            [links = links_](std::span<const std::string> argv) { links->apply_rule(argv); });
+    }
+    return {};
+}
+
+bool DeepLinkComponent::handle_command(Invoke& request) {
+    const std::optional<std::string_view> product =
+        product_name_ ? std::optional<std::string_view>(*product_name_) : std::nullopt;
+    if (request.command == "get_current") {
+        const auto links = current();
+        request.resolver.resolve(links ? nlohmann::json(*links) : nlohmann::json(nullptr));
+    } else if (request.command == "is_registered") {
+        answer_for_protocol(request, product,
+                            [](const HandlerEntry& entry, std::string_view scheme) {
+                                return is_registered(entry, scheme);
+                            });
+    } else if (request.command == "register") {
+        answer_for_protocol(request, product,
+                            [](const HandlerEntry& entry, std::string_view scheme) {
+                                return register_scheme(entry, scheme);
+                            });
+    } else if (request.command == "unregister") {
+        answer_for_protocol(request, product,
+                            [](const HandlerEntry& entry, std::string_view scheme) {
+                                return unregister(entry, scheme);
+                            });
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::expected<void, std::string> DeepLinkComponent::register_all() const {
+    const std::optional<std::string_view> product =
+        product_name_ ? std::optional<std::string_view>(*product_name_) : std::nullopt;
+    if (auto registered = register_schemes(schemes_, product); !registered) {
+        return std::unexpected(std::move(registered.error().description));
+    }
+    return {};
+}
+
+std::optional<std::vector<std::string>> DeepLinkComponent::current() const {
+    return links_ ? links_->get() : std::nullopt;
+}
+
+std::unique_ptr<Component> component() {
+    return std::make_unique<DeepLinkComponent>();
+}
+
+std::expected<void, std::string> register_all(const AppHandle& app) {
+    const auto* deep_link = find(app);
+    return deep_link ? deep_link->register_all() : std::expected<void, std::string>{};
+}
+
+std::expected<std::optional<std::vector<std::string>>, std::string>
+current_links(const AppHandle& app) {
+    const auto* deep_link = find(app);
+    if (!deep_link) {
+        return std::nullopt;
+    }
+    return deep_link->current();
+}
+
+ListenerId on_new_url(const AppHandle& app, EventListener listener) {
+    return app.listen(std::string(NEW_URL_EVENT), std::move(listener));
+}
+
+} // namespace velum::deep_link
