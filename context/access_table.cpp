@@ -1,6 +1,6 @@
 // Names its header by path so that builds without the context's include folder (the fuzz
 // target) compile it too.
-#include "access_table.hpp"
+#include "context/access_table.hpp"
 
 #include <vector>
 

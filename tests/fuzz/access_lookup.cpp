@@ -1,11 +1,9 @@
 // Arbitrary command names, labels and page URLs against the application's command access table:
 // nothing crashes, and a grant needs a row of exactly that name, the main window and one of the
-// table's origins. The fuzz build links velum_url alone, so the table, the look-up and the name
-// split are compiled in here.
-#include "../../context/access_table.cpp"
-#include "ipc/acl_entry.cpp"
-#include "ipc/acl_lookup.cpp"
-#include "ipc/command_name.cpp"
+// table's origins.
+#include "context/access_table.hpp"
+#include "ipc/acl_lookup.hpp"
+#include "ipc/command_name.hpp"
 
 #include <cstdlib>
 #include <fuzzer/FuzzedDataProvider.h>
