@@ -1,5 +1,6 @@
 #include "app/handle.hpp"
 #include "app/state.hpp"
+#include "ipc/invoke_key.hpp"
 
 namespace velum {
 
@@ -7,8 +8,8 @@ namespace detail {
 
 AppState::AppState(Context app_context, InvokeHandler handler)
     : context(std::move(app_context)), invoke_handler(std::move(handler)),
-      main_thread(std::this_thread::get_id()), queue(g_main_context_default()),
-      loop(g_main_loop_new(nullptr, FALSE)) {}
+      main_thread(std::this_thread::get_id()), invoke_key(make_invoke_key()),
+      queue(g_main_context_default()), loop(g_main_loop_new(nullptr, FALSE)) {}
 
 } // namespace detail
 

@@ -9,6 +9,7 @@
 #include "window/window_registry.hpp"
 
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 #include <webkit2/webkit2.h>
@@ -21,6 +22,8 @@ struct AppState {
     const Context context;
     const InvokeHandler invoke_handler;
     const std::thread::id main_thread;
+    // The secret of this run that velum's page script attaches to every page request.
+    const std::string invoke_key;
     MainQueue queue;
     EventBus events;
     GMainLoopPtr loop;

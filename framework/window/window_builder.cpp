@@ -1,6 +1,7 @@
 #include "window/window_builder.hpp"
 
 #include "app/state.hpp"
+#include "ipc/bridge_gtk.hpp"
 #include "window/website_data.hpp"
 
 namespace velum {
@@ -28,11 +29,23 @@ void free_watch(gpointer data, GClosure*) noexcept {
     delete static_cast<DestroyWatch*>(data);
 }
 
-WebKitWebContext* shared_web_context(detail::AppState& state) {
+WebKitWebContext* shared_web_context(const std::shared_ptr<detail::AppState>& app_state) {
+    detail::AppState& state = *app_state;
     if (!state.web_context) {
         state.web_context = make_web_context(website_data_folders(state.context.config.identifier));
+        detail::register_page_request_scheme(state.web_context.get(), app_state);
     }
     return state.web_context.get();
+}
+
+// velum's own page scripts run before the window's.
+WindowConfig with_page_scripts(const detail::AppState& state, const WindowConfig& config) {
+    WindowConfig scripted = config;
+    scripted.initialization_scripts = detail::framework_page_scripts(state);
+    scripted.initialization_scripts.insert(scripted.initialization_scripts.end(),
+                                           config.initialization_scripts.begin(),
+                                           config.initialization_scripts.end());
+    return scripted;
 }
 
 } // namespace
@@ -84,7 +97,9 @@ std::expected<Window, WindowError> create_window(const AppHandle& app, const Win
     if (state.windows.contains(config.label)) {
         return std::unexpected(WindowError::duplicate_label);
     }
-    auto window = std::make_unique<detail::WebviewWindow>(shared_web_context(state), config);
+    auto window = std::make_unique<detail::WebviewWindow>(shared_web_context(app.state()),
+                                                          with_page_scripts(state, config));
+    detail::connect_page_requests(window->web_view(), app.state(), config.label);
     g_signal_connect_data(window->gtk_window(), "destroy", G_CALLBACK(forget_window),
                           new DestroyWatch{app.state(), config.label}, free_watch, GConnectFlags{});
     state.windows.insert(config.label, std::move(window));

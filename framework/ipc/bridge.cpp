@@ -1,0 +1,97 @@
+#include "ipc/bridge.hpp"
+
+#include "ipc/command_name.hpp"
+#include "ipc/invoke_key.hpp"
+
+#include <algorithm>
+#include <exception>
+
+namespace velum {
+namespace {
+
+Component* find_component(std::span<const std::unique_ptr<Component>> components,
+                          std::string_view name) {
+    const auto found = std::ranges::find_if(
+        components, [name](const std::unique_ptr<Component>& c) { return c->name() == name; });
+    return found == components.end() ? nullptr : found->get();
+}
+
+// Shared by the resolver and the failure paths here, so that the page is answered once.
+struct Answer {
+    Respond respond;
+    bool given = false;
+
+    void give(InvokeResponse response) {
+        if (!std::exchange(given, true)) {
+            respond(std::move(response));
+        }
+    }
+
+    void fail(std::string text) { give(InvokeResponse(std::unexpect, std::move(text))); }
+};
+
+// Runs a target; whatever it leaves unanswered after reporting not handled, or after throwing,
+// is answered here.
+void hand_on(const std::shared_ptr<Answer>& answer, Invoke& invoke,
+             const std::function<bool(Invoke&)>& target, const std::string& not_handled) {
+    try {
+        if (!target(invoke)) {
+            answer->fail(not_handled);
+        }
+    } catch (const std::exception& error) {
+        answer->fail(error.what());
+    }
+}
+
+} // namespace
+
+AccessDecision decide(const BridgeTargets& targets, const BridgeRequest& request) {
+    if (!invoke_key_matches(targets.run_key, request.invoke_key)) {
+        return DropRequest{request.invoke_key};
+    }
+    const auto parts = split_component_command(request.command);
+    if (!parts) {
+        return HandToPageCommands{std::string(request.command), std::nullopt};
+    }
+    Component* component = find_component(targets.components, parts->component);
+    if (component == nullptr) {
+        return RejectRequest{component_not_found_text(parts->component)};
+    }
+    return HandToComponent{component, std::string(parts->command), std::nullopt};
+}
+
+bool handle_page_request(const BridgeTargets& targets, BridgeRequest request, Respond respond,
+                         std::FILE* errors) {
+    AccessDecision decision = decide(targets, request);
+    if (const auto* dropped = std::get_if<DropRequest>(&decision)) {
+        const std::string line = invoke_key_mismatch_line(dropped->received_key);
+        std::fwrite(line.data(), 1, line.size(), errors);
+        std::fflush(errors);
+        return false;
+    }
+    auto answer = std::make_shared<Answer>(Answer{std::move(respond)});
+    if (const auto* rejected = std::get_if<RejectRequest>(&decision)) {
+        answer->fail(rejected->text);
+        return true;
+    }
+    auto* component = std::get_if<HandToComponent>(&decision);
+    // Taken before the request's name moves into the command.
+    const std::string not_handled = component != nullptr
+                                        ? component->not_handled_text()
+                                        : std::get<HandToPageCommands>(decision).not_handled_text();
+    Invoke invoke{
+        component != nullptr ? std::string(component->command) : std::move(request.command),
+        std::move(request.body),
+        Resolver([answer](InvokeResponse response) { answer->give(std::move(response)); })};
+    if (component != nullptr) {
+        hand_on(
+            answer, invoke,
+            [target = component->component](Invoke& i) { return target->handle_command(i); },
+            not_handled);
+    } else {
+        hand_on(answer, invoke, targets.page_commands, not_handled);
+    }
+    return true;
+}
+
+} // namespace velum

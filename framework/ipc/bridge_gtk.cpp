@@ -1,0 +1,319 @@
+#include "ipc/bridge_gtk.hpp"
+
+#include "app/glib_ptr.hpp"
+#include "app/state.hpp"
+#include "ipc/bridge.hpp"
+#include "ipc/invoke_key.hpp"
+#include "js/page_scripts.hpp"
+#include "url/percent_encoding.hpp"
+
+#include <gio/gio.h>
+#include <libsoup/soup.h>
+
+namespace velum::detail {
+namespace {
+
+constexpr const char* LABEL_KEY = "velum-bridge-label";
+constexpr const char* UNANSWERED_KEY = "velum-bridge-unanswered";
+constexpr const char* SCHEME = "ipc";
+constexpr std::string_view JSON_TYPE = "application/json";
+constexpr guint FAILURE_STATUS = 400;
+
+using WeakState = std::weak_ptr<AppState>;
+
+struct HeadersUnref {
+    void operator()(SoupMessageHeaders* headers) const noexcept {
+        soup_message_headers_unref(headers);
+    }
+};
+using HeadersPtr = std::unique_ptr<SoupMessageHeaders, HeadersUnref>;
+
+struct BytesUnref {
+    void operator()(GBytes* bytes) const noexcept { g_bytes_unref(bytes); }
+};
+using BytesPtr = std::unique_ptr<GBytes, BytesUnref>;
+
+struct ReplyUnref {
+    void operator()(WebKitScriptMessageReply* reply) const noexcept {
+        webkit_script_message_reply_unref(reply);
+    }
+};
+using ReplyPtr = std::unique_ptr<WebKitScriptMessageReply, ReplyUnref>;
+
+// Requests dropped for a wrong key stay pending, as a dropped request must: they are kept with
+// their web view, so that they neither settle nor outlive it.
+using Unanswered = std::vector<std::shared_ptr<void>>;
+
+void free_unanswered(gpointer list) noexcept {
+    delete static_cast<Unanswered*>(list);
+}
+
+void keep_unanswered(WebKitWebView* web_view, std::shared_ptr<void> request) {
+    auto* list = static_cast<Unanswered*>(g_object_get_data(G_OBJECT(web_view), UNANSWERED_KEY));
+    if (list == nullptr) {
+        list = new Unanswered;
+        g_object_set_data_full(G_OBJECT(web_view), UNANSWERED_KEY, list, free_unanswered);
+    }
+    list->push_back(std::move(request));
+}
+
+const std::string* label_of(WebKitWebView* web_view) {
+    if (web_view == nullptr) {
+        return nullptr;
+    }
+    return static_cast<const std::string*>(g_object_get_data(G_OBJECT(web_view), LABEL_KEY));
+}
+
+url::Url url_or_blank(const char* text) {
+    if (text != nullptr) {
+        if (auto parsed = url::parse(text)) {
+            return std::move(*parsed);
+        }
+    }
+    return *url::parse("about:blank");
+}
+
+std::string json_string(std::string_view text) {
+    return nlohmann::json(std::string(text)).dump();
+}
+
+void replace_all(std::string& text, std::string_view placeholder, std::string_view value) {
+    for (auto at = text.find(placeholder); at != std::string::npos;
+         at = text.find(placeholder, at + value.size())) {
+        text.replace(at, placeholder.size(), value);
+    }
+}
+
+std::string header(SoupMessageHeaders* headers, const char* name) {
+    const char* value = headers != nullptr ? soup_message_headers_get_one(headers, name) : nullptr;
+    return value != nullptr ? value : "";
+}
+
+std::vector<std::uint8_t> read_body(WebKitURISchemeRequest* request) {
+    std::vector<std::uint8_t> body;
+    GInputStream* raw = webkit_uri_scheme_request_get_http_body(request);
+    if (raw == nullptr) {
+        return body;
+    }
+    const auto stream = take_ref(raw);
+    std::uint8_t chunk[16384];
+    for (;;) {
+        const gssize got = g_input_stream_read(stream.get(), chunk, sizeof chunk, nullptr, nullptr);
+        if (got <= 0) {
+            break;
+        }
+        body.insert(body.end(), chunk, chunk + got);
+    }
+    return body;
+}
+
+void finish(WebKitURISchemeRequest* request, guint status, std::string_view content_type,
+            std::string body, const std::string& origin) {
+    const auto size = static_cast<gint64>(body.size());
+    auto* owned = new std::string(std::move(body));
+    const BytesPtr bytes(g_bytes_new_with_free_func(
+        owned->data(), owned->size(), [](gpointer text) { delete static_cast<std::string*>(text); },
+        owned));
+    const auto stream = take_ref(g_memory_input_stream_new_from_bytes(bytes.get()));
+    const auto response = take_ref(webkit_uri_scheme_response_new(stream.get(), size));
+    webkit_uri_scheme_response_set_status(response.get(), status, nullptr);
+    HeadersPtr headers(soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE));
+    if (!origin.empty()) {
+        soup_message_headers_append(headers.get(), "Access-Control-Allow-Origin", origin.c_str());
+    }
+    soup_message_headers_append(headers.get(), "Access-Control-Allow-Methods", "POST");
+    soup_message_headers_append(
+        headers.get(), "Access-Control-Allow-Headers",
+        (std::string("Content-Type, ") + std::string(INVOKE_KEY_HEADER)).c_str());
+    if (!content_type.empty()) {
+        const std::string type(content_type);
+        soup_message_headers_append(headers.get(), "Content-Type", type.c_str());
+        webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
+    }
+    webkit_uri_scheme_response_set_http_headers(response.get(), headers.release());
+    webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+InvokeBody body_of(std::vector<std::uint8_t> bytes, std::string_view content_type) {
+    if (!content_type.starts_with(JSON_TYPE)) {
+        return bytes;
+    }
+    return nlohmann::json::parse(bytes.begin(), bytes.end());
+}
+
+void answer_on_scheme(WebKitURISchemeRequest* request, const std::string& origin,
+                      InvokeResponse response) {
+    if (response) {
+        finish(request, 200, JSON_TYPE, response->dump(), origin);
+    } else {
+        finish(request, FAILURE_STATUS, "text/plain; charset=utf-8", std::move(response.error()),
+               origin);
+    }
+}
+
+void handle_scheme_request(WebKitURISchemeRequest* request, const WeakState& weak) {
+    SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+    const std::string origin = header(headers, "Origin");
+    const char* method = webkit_uri_scheme_request_get_http_method(request);
+    if (method != nullptr && std::string_view(method) == "OPTIONS") {
+        finish(request, 204, {}, {}, origin);
+        return;
+    }
+    WebKitWebView* web_view = webkit_uri_scheme_request_get_web_view(request);
+    const auto state = weak.lock();
+    const std::string* label = label_of(web_view);
+    if (!state || label == nullptr) {
+        return;
+    }
+    const char* path = webkit_uri_scheme_request_get_path(request);
+    std::string_view command = path != nullptr ? path : "";
+    if (command.starts_with('/')) {
+        command.remove_prefix(1);
+    }
+    const std::string key = header(headers, INVOKE_KEY_HEADER.data());
+    const std::string content_type = header(headers, "Content-Type");
+    BridgeRequest page_request{
+        url::percent_decode(command),
+        {},
+        key,
+        url_or_blank(origin.empty() ? webkit_web_view_get_uri(web_view) : origin.c_str()),
+        *label,
+        *label,
+    };
+    try {
+        page_request.body = body_of(read_body(request), content_type);
+    } catch (const std::exception& error) {
+        if (invoke_key_matches(state->invoke_key, key)) {
+            answer_on_scheme(request, origin, std::unexpected(std::string(error.what())));
+            return;
+        }
+    }
+    const BridgeTargets targets{state->invoke_key, state->components, state->invoke_handler};
+    const std::shared_ptr<WebKitURISchemeRequest> kept(make_ref(request).release(), GObjectUnref{});
+    const bool answered = handle_page_request(
+        targets, std::move(page_request), [kept, origin](InvokeResponse response) {
+            answer_on_scheme(kept.get(), origin, std::move(response));
+        });
+    if (!answered) {
+        keep_unanswered(web_view, kept);
+    }
+}
+
+void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) noexcept {
+    try {
+        handle_scheme_request(request, *static_cast<const WeakState*>(data));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "velum: a page request failed: %s\n", error.what());
+    }
+}
+
+void delete_state(gpointer data) noexcept {
+    delete static_cast<WeakState*>(data);
+}
+
+struct MessageWatch {
+    WeakState state;
+    std::string label;
+};
+
+void free_watch(gpointer data, GClosure*) noexcept {
+    delete static_cast<MessageWatch*>(data);
+}
+
+void reply_with(WebKitScriptMessageReply* reply, JSCContext* context,
+                const InvokeResponse& response) {
+    nlohmann::json outcome = response ? nlohmann::json{{"ok", true}, {"value", *response}}
+                                      : nlohmann::json{{"ok", false}, {"error", response.error()}};
+    const auto value = take_ref(jsc_value_new_from_json(context, outcome.dump().c_str()));
+    webkit_script_message_reply_return_value(reply, value.get());
+}
+
+BridgeRequest message_request(const nlohmann::json& message, WebKitWebView* web_view,
+                              const std::string& label) {
+    BridgeRequest request{message.value("cmd", std::string()),
+                          {},
+                          message.value("key", std::string()),
+                          url_or_blank(web_view ? webkit_web_view_get_uri(web_view) : nullptr),
+                          label,
+                          label};
+    if (const auto bytes = message.find("bytes"); bytes != message.end()) {
+        request.body = bytes->get<std::vector<std::uint8_t>>();
+    } else {
+        request.body = message.value("args", nlohmann::json::object());
+    }
+    return request;
+}
+
+// The with-reply signal hands the message as a JSCValue, unlike the plain one.
+gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
+                           WebKitScriptMessageReply* reply, gpointer data) noexcept {
+    const auto& watch = *static_cast<const MessageWatch*>(data);
+    const std::shared_ptr<JSCContext> context(make_ref(jsc_value_get_context(value)).release(),
+                                              GObjectUnref{});
+    const std::shared_ptr<WebKitScriptMessageReply> kept(webkit_script_message_reply_ref(reply),
+                                                         ReplyUnref{});
+    try {
+        const auto state = watch.state.lock();
+        if (!state) {
+            return TRUE;
+        }
+        auto* window = state->windows.find(watch.label);
+        WebKitWebView* web_view = window != nullptr ? window->web_view() : nullptr;
+        const GCharPtr text(jsc_value_to_string(value));
+        const auto message = nlohmann::json::parse(text.get());
+        const BridgeTargets targets{state->invoke_key, state->components, state->invoke_handler};
+        const bool answered =
+            handle_page_request(targets, message_request(message, web_view, watch.label),
+                                [kept, context](InvokeResponse response) {
+                                    reply_with(kept.get(), context.get(), response);
+                                });
+        if (!answered && web_view != nullptr) {
+            keep_unanswered(web_view, kept);
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "velum: a page request failed: %s\n", error.what());
+    }
+    return TRUE;
+}
+
+void delete_label(gpointer label) noexcept {
+    delete static_cast<std::string*>(label);
+}
+
+} // namespace
+
+void register_page_request_scheme(WebKitWebContext* context, std::weak_ptr<AppState> state) {
+    auto* security = webkit_web_context_get_security_manager(context);
+    webkit_security_manager_register_uri_scheme_as_secure(security, SCHEME);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, SCHEME);
+    webkit_web_context_register_uri_scheme(context, SCHEME, on_scheme_request,
+                                           new WeakState(std::move(state)), delete_state);
+}
+
+void connect_page_requests(WebKitWebView* web_view, std::weak_ptr<AppState> state,
+                           std::string label) {
+    g_object_set_data_full(G_OBJECT(web_view), LABEL_KEY, new std::string(label), delete_label);
+    auto* manager = webkit_web_view_get_user_content_manager(web_view);
+    const std::string name(MESSAGE_HANDLER_NAME);
+    webkit_user_content_manager_register_script_message_handler_with_reply(manager, name.c_str(),
+                                                                           nullptr);
+    const std::string signal = "script-message-with-reply-received::" + name;
+    g_signal_connect_data(manager, signal.c_str(), G_CALLBACK(on_script_message),
+                          new MessageWatch{std::move(state), std::move(label)}, free_watch,
+                          GConnectFlags{});
+}
+
+std::vector<std::string> framework_page_scripts(const AppState& state) {
+    std::string bridge(js::invoke_script);
+    replace_all(bridge, "__VELUM_MESSAGE_HANDLER__", json_string(MESSAGE_HANDLER_NAME));
+    replace_all(bridge, INVOKE_KEY_NAME, json_string(state.invoke_key));
+    std::vector<std::string> scripts{std::move(bridge)};
+    if (state.context.global_api_scripts) {
+        for (const std::string_view script : *state.context.global_api_scripts) {
+            scripts.emplace_back(script);
+        }
+    }
+    return scripts;
+}
+
+} // namespace velum::detail

@@ -1,0 +1,51 @@
+"""The page-request bridge as pages meet it: window.__VELUM__.core.invoke over the "ipc" scheme
+and over script messages, requests with a wrong invoke key, and child frames."""
+
+import time
+
+import harness
+
+CASES = "upperCase,relative,missing,integer,bytes,otherCommand,noComponent"
+KEY_LINE = "__VELUM_INVOKE_KEY__ expected (hidden) but received 0123456789abcdef0123456789abcdef\n"
+
+
+class BothTransports(harness.EndToEndTest):
+    def outcomes(self, fixture: str, report: str) -> dict:
+        app = self.start(env={"MIRVEX_DESKTOP_URL": self.world.url(
+            f"{harness.TEST_PREFIX}{fixture}?cases={CASES}")})
+        findings = self.service.wait_for_report(report)
+        self.stop(app)
+        return findings
+
+    def test_script_messages_give_the_same_outcomes_as_the_scheme(self):
+        over_scheme = self.outcomes("invoke.html", "invoke-scheme")
+        over_messages = self.outcomes("invoke-messages.html", "invoke-messages")
+
+        self.assertEqual(over_scheme["otherCommand"], {"rejected": "Command open_internal not found"})
+        self.assertEqual(over_scheme["noComponent"], {"rejected": "plugin nothing not found"})
+        self.assertEqual(over_scheme["upperCase"], {"resolved": None})
+        self.assertEqual(over_messages, over_scheme)
+        self.assertEqual(len(self.tools.calls("xdg-open")), 2)
+
+
+class Forgery(harness.EndToEndTest):
+    def test_a_request_with_a_wrong_key_gets_no_answer_and_a_line_on_stderr(self):
+        started = time.monotonic()
+        app = self.start(env={"MIRVEX_DESKTOP_URL": self.world.url(
+            harness.TEST_PREFIX + "invoke-forged.html")})
+        findings = self.service.wait_for_report("invoke-forged")
+        self.assertGreaterEqual(time.monotonic() - started, 4)
+        self.assertEqual(findings, {"state": "pending"})
+        self.assertEqual(self.tools.calls("xdg-open"), [])
+        self.stop(app)
+        self.assertEqual(app.stderr.count(KEY_LINE), 1)
+
+    def test_a_child_frame_of_another_origin_has_no_page_api(self):
+        self.start(env={"MIRVEX_DESKTOP_URL": self.world.url(
+            harness.TEST_PREFIX + "invoke.html?cases=otherCommand")})
+        findings = self.service.wait_for_report("invoke-child", host="www." + self.world.app_host)
+        self.assertEqual(findings, {"hasApi": False})
+
+
+if __name__ == "__main__":
+    harness.main()
