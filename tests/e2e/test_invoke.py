@@ -47,5 +47,17 @@ class Forgery(harness.EndToEndTest):
         self.assertEqual(findings, {"hasApi": False})
 
 
+class KeyStaysHidden(harness.EndToEndTest):
+    def test_a_page_that_wraps_what_invoke_calls_never_sees_the_key(self):
+        for fixture in ("invoke-spy.html", "invoke-spy-messages.html"):
+            with self.subTest(fixture):
+                app = self.start(env={"MIRVEX_DESKTOP_URL": self.world.url(
+                    f"{harness.TEST_PREFIX}{fixture}?report={fixture}")})
+                findings = self.service.wait_for_report(fixture)
+                self.stop(app)
+                self.assertEqual(findings, {
+                    "outcome": {"rejected": "Command open_internal not found"}, "keyLike": []})
+
+
 if __name__ == "__main__":
     harness.main()
