@@ -58,7 +58,19 @@ AccessDecision check_request(const AccessState& state, std::string_view run_key,
 std::string invoke_key_mismatch_line(std::string_view received_key) {
     std::string line(INVOKE_KEY_NAME);
     line += " expected (hidden) but received ";
-    line += received_key;
+    // The key comes from the page: control bytes are written as escapes, so that a forged key
+    // can neither end the line early nor add lines of its own.
+    for (const char c : received_key) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            constexpr std::string_view hex = "0123456789abcdef";
+            line += "\\x";
+            line += hex[byte >> 4];
+            line += hex[byte & 0xf];
+        } else {
+            line += c;
+        }
+    }
     line += '\n';
     return line;
 }

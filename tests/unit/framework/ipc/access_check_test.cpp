@@ -96,6 +96,12 @@ TEST(InvokeKeyMismatchLine, ShowsTheReceivedKeyAndHidesTheRunKey) {
               "__VELUM_INVOKE_KEY__ expected (hidden) but received \n");
 }
 
+TEST(InvokeKeyMismatchLine, ForgedKeysCannotAddLines) {
+    EXPECT_EQ(velum::invoke_key_mismatch_line("a\nfake line\r\x7f\x01é"),
+              "__VELUM_INVOKE_KEY__ expected (hidden) but received a\\x0afake line\\x0d\\x7f"
+              "\\x01é\n");
+}
+
 TEST_F(AccessCheck, HandsAdmittedComponentCommandsToTheFirstComponentOfThatName) {
     const auto decision = check(state, "plugin:twin|go", "https://app.test/page");
     const auto* hand = std::get_if<velum::HandToComponent>(&decision);
