@@ -287,8 +287,10 @@ TEST_F(SingleInstance, ShutdownFromTheServingThreadReleasesTheName) {
     std::optional<Instance> first;
     std::atomic<bool> called = false;
     auto started = Instance::start({APP, {"/usr/bin/mirvex"}, nullptr, [&](auto, auto) {
-                                        first->shutdown();
+                                        // Before the shutdown: it may end the call, and with it
+                                        // the second start, at once.
                                         called = true;
+                                        first->shutdown();
                                     }});
     ASSERT_TRUE(started);
     first.emplace(std::move(*started));
