@@ -1,20 +1,29 @@
 #include "context/inner.hpp"
 
+#include "app/fatal.hpp"
+#include "context/access_table.hpp"
+#include "context/build_settings.hpp"
+#include "context/catalogue.hpp"
 #include "context/config_record.hpp"
 #include "context/package_info.hpp"
+#include "ipc/acl_state.hpp"
 
 namespace mirvex {
 
 velum::Context inner(PageSet, std::source_location site) {
     velum::Config config = config_record(site);
     velum::PackageInfo package = package_info(site);
+    velum::Catalogue catalogue = permission_catalogue();
+    velum::ResolvedAccess resolved;
+    resolved.allowed_commands = velum::unwrap(command_access_table(APP_HOST), site);
+    auto access = std::make_shared<velum::AccessState>(std::move(catalogue), std::move(resolved));
     return velum::Context{
         .config = std::move(config),
         .assets = nullptr,
         .window_icon = std::nullopt,
         .app_icon = std::nullopt,
         .package_info = std::move(package),
-        .access = nullptr,
+        .access = std::move(access),
         .global_api_scripts = std::nullopt,
     };
 }

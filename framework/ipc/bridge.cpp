@@ -49,6 +49,11 @@ AccessDecision decide(const BridgeTargets& targets, const BridgeRequest& request
     if (!invoke_key_matches(targets.run_key, request.invoke_key)) {
         return DropRequest{request.invoke_key};
     }
+    if (targets.access != nullptr) {
+        const PageRequest checked{request.command, request.invoke_key, request.window_label,
+                                  request.webview_label, request.page_url};
+        return check_request(*targets.access, targets.run_key, checked, targets.components);
+    }
     const auto parts = split_component_command(request.command);
     if (!parts) {
         return HandToPageCommands{std::string(request.command), std::nullopt};

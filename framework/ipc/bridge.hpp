@@ -37,12 +37,14 @@ struct BridgeTargets {
     std::string_view run_key;
     std::span<const std::unique_ptr<Component>> components;
     const InvokeHandler& page_commands;
+    // The application's command access table; without one (a framework test) every request with
+    // the right key is handed on.
+    const AccessState* access = nullptr;
 };
 
 using Respond = std::function<void(InvokeResponse)>;
 
-// Where the request goes. This is the one place where the command access check decides; until
-// the application's access state is wired in, every request with the right key is handed on.
+// Where the request goes: the command access check's decision.
 AccessDecision decide(const BridgeTargets& targets, const BridgeRequest& request);
 
 // Checks and hands on one request on the main thread. Returns false when it was dropped for a

@@ -188,7 +188,8 @@ void handle_scheme_request(WebKitURISchemeRequest* request, const WeakState& wea
             return;
         }
     }
-    const BridgeTargets targets{state->invoke_key, state->components, state->invoke_handler};
+    const BridgeTargets targets{state->invoke_key, state->components, state->invoke_handler,
+                                state->context.access.get()};
     const std::shared_ptr<WebKitURISchemeRequest> kept(make_ref(request).release(), GObjectUnref{});
     const bool answered = handle_page_request(
         targets, std::move(page_request), [kept, origin](InvokeResponse response) {
@@ -261,7 +262,8 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
         WebKitWebView* web_view = window != nullptr ? window->web_view() : nullptr;
         const GCharPtr text(jsc_value_to_string(value));
         const auto message = nlohmann::json::parse(text.get());
-        const BridgeTargets targets{state->invoke_key, state->components, state->invoke_handler};
+        const BridgeTargets targets{state->invoke_key, state->components, state->invoke_handler,
+                                    state->context.access.get()};
         const bool answered =
             handle_page_request(targets, message_request(message, web_view, watch.label),
                                 [kept, context](InvokeResponse response) {

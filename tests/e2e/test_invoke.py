@@ -5,7 +5,8 @@ import time
 
 import harness
 
-CASES = "upperCase,relative,missing,integer,bytes,otherCommand,noComponent"
+CASES = ("upperCase,relative,missing,integer,bytes,otherCommand,noComponent,deepLinkRegister,"
+         "windowTitle")
 KEY_LINE = "__VELUM_INVOKE_KEY__ expected (hidden) but received 0123456789abcdef0123456789abcdef\n"
 
 
@@ -21,8 +22,16 @@ class BothTransports(harness.EndToEndTest):
         over_scheme = self.outcomes("invoke.html", "invoke-scheme")
         over_messages = self.outcomes("invoke-messages.html", "invoke-messages")
 
-        self.assertEqual(over_scheme["otherCommand"], {"rejected": "Command open_internal not found"})
-        self.assertEqual(over_scheme["noComponent"], {"rejected": "plugin nothing not found"})
+        # Page commands other than open_external have no row in the access table.
+        self.assertEqual(over_scheme["otherCommand"],
+                         {"rejected": "Command open_internal not allowed by ACL"})
+        # The tray's commands have rows, but no tray component is registered.
+        self.assertEqual(over_scheme["noComponent"], {"rejected": "plugin tray not found"})
+        # Only get_current of the deep-link commands is in the table.
+        self.assertEqual(over_scheme["deepLinkRegister"],
+                         {"rejected": "Command plugin:deep-link|register not allowed by ACL"})
+        # Admitted, but the window component has no commands yet.
+        self.assertEqual(over_scheme["windowTitle"], {"rejected": "Command title not found"})
         self.assertEqual(over_scheme["upperCase"], {"resolved": None})
         self.assertEqual(over_messages, over_scheme)
         self.assertEqual(len(self.tools.calls("xdg-open")), 2)
@@ -56,7 +65,8 @@ class KeyStaysHidden(harness.EndToEndTest):
                 findings = self.service.wait_for_report(fixture)
                 self.stop(app)
                 self.assertEqual(findings, {
-                    "outcome": {"rejected": "Command open_internal not found"}, "keyLike": []})
+                    "outcome": {"rejected": "Command open_internal not allowed by ACL"},
+                    "keyLike": []})
 
 
 if __name__ == "__main__":

@@ -1,11 +1,12 @@
 #include "context/build_settings.hpp"
 #include "context/inner.hpp"
+#include "ipc/acl_state.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(Inner, AssemblesTheContextWithPackageInfoAndEmptySlotsForLaterParts) {
+TEST(Inner, AssemblesTheContextWithPackageInfoAndTheAccessTable) {
     const velum::Context context = mirvex::inner(mirvex::PageSet{});
     EXPECT_EQ(context.config.identifier, mirvex::APP_IDENTIFIER);
 
@@ -21,7 +22,10 @@ TEST(Inner, AssemblesTheContextWithPackageInfoAndEmptySlotsForLaterParts) {
     EXPECT_FALSE(context.assets);
     EXPECT_FALSE(context.window_icon);
     EXPECT_FALSE(context.app_icon);
-    EXPECT_FALSE(context.access);
+    ASSERT_TRUE(context.access);
+    EXPECT_EQ(context.access->resolved().allowed_commands.size(), 94u);
+    EXPECT_TRUE(context.access->resolved().denied_commands.empty());
+    EXPECT_EQ(context.access->catalogue().size(), 11u);
     EXPECT_FALSE(context.global_api_scripts);
 }
 
