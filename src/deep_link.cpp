@@ -1,13 +1,10 @@
 #include "src/deep_link.hpp"
 
 #include "context/build_settings.hpp"
+#include "src/deep_link_payload.hpp"
 #include "src/deep_link_target.hpp"
 #include "src/setup.hpp"
 #include "url/url.hpp"
-
-#include <nlohmann/json.hpp>
-#include <string>
-#include <vector>
 
 namespace mirvex {
 
@@ -36,22 +33,11 @@ void focus_main(const velum::AppHandle& app) {
 }
 
 void deep_link_listener(const velum::AppHandle& app, std::string_view payload) {
-    const auto json = nlohmann::json::parse(payload, nullptr, false);
-    if (!json.is_array()) {
+    const auto links = read_new_url_payload(payload);
+    if (!links) {
         return;
     }
-    std::vector<velum::url::Url> links;
-    for (const auto& element : json) {
-        if (!element.is_string()) {
-            return;
-        }
-        auto link = velum::url::parse(element.get_ref<const std::string&>());
-        if (!link) {
-            return;
-        }
-        links.push_back(std::move(*link));
-    }
-    for (const auto& link : links) {
+    for (const auto& link : *links) {
         handle_deep_link(app, link.href());
     }
 }
