@@ -1,4 +1,5 @@
 // The command access check against the application's own catalogue and table.
+#include "components/named_component.hpp"
 #include "context/access_table.hpp"
 #include "context/build_settings.hpp"
 #include "context/catalogue.hpp"
@@ -13,20 +14,6 @@
 namespace {
 
 constexpr std::string_view KEY = "run-key";
-
-class Named final : public velum::Component {
-public:
-    explicit Named(std::string name) : name_(std::move(name)) {}
-
-    std::string_view name() const noexcept override { return name_; }
-    std::expected<void, std::string> initialize(velum::AppHandle&, const velum::Config&) override {
-        return {};
-    }
-    bool handle_command(velum::Invoke&) override { return false; }
-
-private:
-    std::string name_;
-};
 
 // The cases name the default host; a build for another host tests the same cases on it.
 std::string on_app_host(std::string_view url) {
@@ -63,7 +50,7 @@ protected:
         // The components that the application registers: no tray.
         for (std::string name : {"path", "event", "window", "webview", "app", "resources", "image",
                                  "menu", "single-instance", "deep-link", "__VELUM_CHANNEL__"}) {
-            components.push_back(std::make_unique<Named>(std::move(name)));
+            components.push_back(velum::named_component(std::move(name)));
         }
     }
 

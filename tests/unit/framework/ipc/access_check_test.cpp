@@ -1,3 +1,4 @@
+#include "components/named_component.hpp"
 #include "ipc/access_check.hpp"
 #include "ipc/acl_state.hpp"
 
@@ -9,20 +10,6 @@
 namespace {
 
 constexpr std::string_view RUN_KEY = "k3y-of-this-run";
-
-class Named final : public velum::Component {
-public:
-    explicit Named(std::string name) : name_(std::move(name)) {}
-
-    std::string_view name() const noexcept override { return name_; }
-    std::expected<void, std::string> initialize(velum::AppHandle&, const velum::Config&) override {
-        return {};
-    }
-    bool handle_command(velum::Invoke&) override { return false; }
-
-private:
-    std::string name_;
-};
 
 velum::CommandAccessEntry local_main() {
     std::vector<velum::GlobPattern> windows;
@@ -52,10 +39,10 @@ velum::ResolvedAccess resolved(bool app_acl) {
 class AccessCheck : public testing::Test {
 protected:
     AccessCheck() {
-        components.push_back(std::make_unique<Named>("one"));
-        components.push_back(std::make_unique<Named>("twin"));
-        components.push_back(std::make_unique<Named>("twin"));
-        components.push_back(std::make_unique<Named>("__VELUM_CHANNEL__"));
+        components.push_back(velum::named_component("one"));
+        components.push_back(velum::named_component("twin"));
+        components.push_back(velum::named_component("twin"));
+        components.push_back(velum::named_component("__VELUM_CHANNEL__"));
     }
 
     velum::AccessDecision check(const velum::AccessState& access, std::string_view command,
