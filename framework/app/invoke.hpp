@@ -40,6 +40,9 @@ struct Invoke {
     std::string command;
     InvokeBody body;
     Resolver resolver;
+    // Where the request came from: the labels of the requesting window and web view.
+    std::string window_label;
+    std::string webview_label;
 };
 
 } // namespace velum

@@ -87,7 +87,8 @@ bool handle_page_request(const BridgeTargets& targets, BridgeRequest request, Re
     Invoke invoke{
         component != nullptr ? std::string(component->command) : std::move(request.command),
         std::move(request.body),
-        Resolver([answer](InvokeResponse response) { answer->give(std::move(response)); })};
+        Resolver([answer](InvokeResponse response) { answer->give(std::move(response)); }),
+        std::move(request.window_label), std::move(request.webview_label)};
     if (component != nullptr) {
         hand_on(
             answer, invoke,

@@ -11,7 +11,8 @@ namespace {
 
 velum::Invoke request(velum::InvokeBody body, std::optional<velum::InvokeResponse>* answer) {
     return velum::Invoke{"open_external", std::move(body),
-                         velum::Resolver([answer](auto r) { *answer = std::move(r); })};
+                         velum::Resolver([answer](auto r) { *answer = std::move(r); }), "main",
+                         "main"};
 }
 
 TEST(PageCommands, ANonStringUrlNamesTheKindFound) {
@@ -65,7 +66,8 @@ TEST(PageCommands, OnlyTheExactNameIsTakenAndOtherNamesStayUnanswered) {
         SCOPED_TRACE(name);
         std::optional<velum::InvokeResponse> answer;
         velum::Invoke invoke{name, nlohmann::json{{"url", "https://mirvex.app/"}},
-                             velum::Resolver([&](auto r) { answer = std::move(r); })};
+                             velum::Resolver([&](auto r) { answer = std::move(r); }), "main",
+                             "main"};
         EXPECT_FALSE(mirvex::dispatch_page_command(invoke));
         EXPECT_FALSE(answer);
     }

@@ -39,7 +39,8 @@ TEST(Builder, KeepsComponentsInOrderOfAddingAndReplacesByName) {
 }
 
 TEST(Builder, DefaultHandlerTakesNoCommandAndLaterSettingsReplaceEarlierOnes) {
-    velum::Invoke request{"anything", nlohmann::json::object(), velum::Resolver([](auto) {})};
+    velum::Invoke request{"anything", nlohmann::json::object(), velum::Resolver([](auto) {}),
+                          "main", "main"};
     EXPECT_FALSE(velum::Builder().into_parts().invoke_handler(request));
 
     velum::Builder builder;

@@ -51,7 +51,8 @@ struct Answer {
 Answer invoke(velum::Component& component, std::string command, velum::InvokeBody body) {
     Answer answer;
     velum::Invoke request{std::move(command), std::move(body),
-                          velum::Resolver([&](velum::InvokeResponse r) { answer.response = r; })};
+                          velum::Resolver([&](velum::InvokeResponse r) { answer.response = r; }),
+                          "main", "main"};
     answer.taken = component.handle_command(request);
     return answer;
 }

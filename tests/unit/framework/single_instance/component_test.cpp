@@ -110,7 +110,8 @@ TEST_F(TwoComponents, AHandOverRunsTheRuleAndItsEventBeforeTheCallbackOnTheServi
 
     nlohmann::json answer;
     velum::Invoke request{"get_current", nlohmann::json::object(),
-                          velum::Resolver([&](velum::InvokeResponse r) { answer = r.value(); })};
+                          velum::Resolver([&](velum::InvokeResponse r) { answer = r.value(); }),
+                          "main", "main"};
     EXPECT_TRUE(deep_link.handle_command(request));
     EXPECT_EQ(answer, nlohmann::json::array({LINK}));
 }
