@@ -5,13 +5,16 @@
 #include "context/build_settings.hpp"
 #include "context/catalogue.hpp"
 #include "context/config_record.hpp"
+#include "context/global_api_scripts.hpp"
 #include "context/package_info.hpp"
+#include "context/window_icon.hpp"
 #include "ipc/acl_state.hpp"
 
 namespace mirvex {
 
-velum::Context inner(PageSet, std::source_location site) {
+velum::Context inner(PageSet pages, std::source_location site) {
     velum::Config config = config_record(site);
+    auto assets = page_set_provider(std::move(pages));
     velum::PackageInfo package = package_info(site);
     velum::Catalogue catalogue = permission_catalogue();
     velum::ResolvedAccess resolved;
@@ -19,12 +22,12 @@ velum::Context inner(PageSet, std::source_location site) {
     auto access = std::make_shared<velum::AccessState>(std::move(catalogue), std::move(resolved));
     return velum::Context{
         .config = std::move(config),
-        .assets = nullptr,
-        .window_icon = std::nullopt,
+        .assets = std::move(assets),
+        .window_icon = window_icon(),
         .app_icon = std::nullopt,
         .package_info = std::move(package),
         .access = std::move(access),
-        .global_api_scripts = std::nullopt,
+        .global_api_scripts = global_api_scripts(),
     };
 }
 

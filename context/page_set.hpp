@@ -1,8 +1,15 @@
 #pragma once
 // The page-set record: the embedded copy of the product's web site that main moves to the
-// context thread. It carries no pages yet.
+// context thread, and the asset provider that inner makes of it.
+#include "app/context.hpp"
+
+#include <memory>
+
 namespace mirvex {
 
 struct PageSet {};
+
+// The asset provider over the page set, in an allocation of its own.
+std::shared_ptr<const velum::AssetProvider> page_set_provider(PageSet pages);
 
 } // namespace mirvex

@@ -19,14 +19,11 @@ TEST(Inner, AssemblesTheContextWithPackageInfoAndTheAccessTable) {
     EXPECT_EQ(package.description.size(), 25 + mirvex::APP_HOST.size());
     EXPECT_EQ(package.source_package_name, "mirvex-desktop");
 
-    EXPECT_FALSE(context.assets);
-    EXPECT_FALSE(context.window_icon);
     EXPECT_FALSE(context.app_icon);
     ASSERT_TRUE(context.access);
     EXPECT_EQ(context.access->resolved().allowed_commands.size(), 94u);
     EXPECT_TRUE(context.access->resolved().denied_commands.empty());
     EXPECT_EQ(context.access->catalogue().size(), 11u);
-    EXPECT_FALSE(context.global_api_scripts);
 }
 
 } // namespace

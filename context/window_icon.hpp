@@ -1,0 +1,11 @@
+#pragma once
+// The window icon: the pixels of icons/32x32.png, converted at build time.
+#include "app/context.hpp"
+
+#include <optional>
+
+namespace mirvex {
+
+std::optional<velum::Icon> window_icon();
+
+} // namespace mirvex
