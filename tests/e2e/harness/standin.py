@@ -1,13 +1,13 @@
 """The stand-in for the product's web service: HTTPS on 127.0.0.1:443.
 
-It serves the page set (public/ of the repository), the test fixtures under `TEST_PREFIX`, and the
-/api answers a test configures with `route`. Every request it sees goes to its log as one JSON
-line (time, method, host, path with query, headers, body), which tests read with `requests` and
-`wait_for`. Fixture pages post their findings as JSON to `TEST_PREFIX + "report/<name>"`.
+It serves the page set (public/ of the repository, as the web service would), the test
+fixtures under `TEST_PREFIX`, and the /api answers a test configures with `route`. Every
+request it sees goes to its log as one JSON line (time, method, host, path with query,
+headers, body), which tests read with `requests` and `wait_for`. Fixture pages post their
+findings as JSON to `TEST_PREFIX + "report/<name>"`.
 """
 
 import json
-import mimetypes
 import ssl
 import threading
 import time
@@ -224,7 +224,8 @@ class _RequestHandler(BaseHTTPRequestHandler):
         }
 
     def _answer(self, entry: dict) -> Response:
-        path = urllib.parse.urlsplit(entry["path"]).path
+        address = urllib.parse.urlsplit(entry["path"])
+        path = address.path
         handler = self.server.service.handler_for(entry["method"], path)
         if handler:
             try:
@@ -237,7 +238,7 @@ class _RequestHandler(BaseHTTPRequestHandler):
             return _test_answer(entry, path[len(TEST_PREFIX) :])
         if path.startswith("/api/"):
             return Response.json({"error": "the stand-in has no answer for " + path}, 404)
-        return _static(PUBLIC, path, fallback_root=True)
+        return _static(PUBLIC, path, fallback_root=True, query=address.query)
 
     def _send(self, response: Response) -> None:
         self.send_response(response.status)
@@ -271,18 +272,48 @@ def _test_answer(entry: dict, rest: str) -> Response:
     return _static(FIXTURES, "/" + rest, fallback_root=False)
 
 
-def _static(root: Path, path: str, fallback_root: bool) -> Response:
+# The web service's types by suffix; the page set needs no more than these. Text types carry
+# their charset, as a web server's configuration would give it.
+SUFFIX_TYPES = {
+    ".html": "text/html; charset=utf-8",
+    ".css": "text/css; charset=utf-8",
+    ".js": "text/javascript; charset=utf-8",
+    ".mjs": "text/javascript; charset=utf-8",
+    ".json": "application/json",
+    ".webmanifest": "application/manifest+json",
+    ".xml": "application/xml",
+    ".txt": "text/plain; charset=utf-8",
+    ".svg": "image/svg+xml",
+    ".png": "image/png",
+    ".ico": "image/vnd.microsoft.icon",
+    ".webm": "video/webm",
+    ".mp4": "video/mp4",
+}
+
+
+def _static(root: Path, path: str, fallback_root: bool, query: str = "") -> Response:
+    """A file under `root`: a folder answers with its index.html (and, named without its
+    trailing "/", with a redirect there, so that the page's relative links resolve inside
+    it); a missing file answers 404 with the site's own not-found page when it has one."""
     relative = urllib.parse.unquote(path).lstrip("/")
     target = (root / relative).resolve()
     if not target.is_relative_to(root.resolve()):
-        return Response(404, b"not found\n", "text/plain")
+        return _not_found(root)
     if target.is_dir():
+        if not path.endswith("/"):
+            location = path + "/" + ("?" + query if query else "")
+            return Response(301, b"", "text/plain", [("Location", location)])
         target = target / "index.html"
     if target.is_file():
-        kind = mimetypes.guess_type(target.name)[0] or "application/octet-stream"
-        if kind.startswith("text/") or kind == "application/javascript":
-            kind += "; charset=utf-8"
+        kind = SUFFIX_TYPES.get(target.suffix.lower(), "application/octet-stream")
         return Response(200, target.read_bytes(), kind)
     if fallback_root and path == "/":
         return Response(200, PLACEHOLDER_PAGE, "text/html; charset=utf-8")
+    return _not_found(root)
+
+
+def _not_found(root: Path) -> Response:
+    page = root / "404.html"
+    if page.is_file():
+        return Response(404, page.read_bytes(), SUFFIX_TYPES[".html"])
     return Response(404, b"not found\n", "text/plain")
