@@ -2,6 +2,7 @@
 service, on its own X server and session bus. See tests/e2e/README.md."""
 
 from .case import EndToEndTest, given_program, main
+from .product import Outcome, ProductService, visit
 from .program import Running
 from .sandbox import INSIDE_VARIABLE, enter, processes
 from .session import Desktop
@@ -12,7 +13,8 @@ from .world import World, app_host
 from .x11 import X11, Geometry
 
 __all__ = [
-    "Desktop", "EndToEndTest", "FAR_EXPIRES", "Geometry", "INSIDE_VARIABLE", "REPORT_PREFIX",
-    "Response", "Running", "TEST_PREFIX", "Timeout", "Tools", "WebService", "World", "X11",
-    "app_host", "cookies_of", "enter", "given_program", "main", "processes", "wait_until",
+    "Desktop", "EndToEndTest", "FAR_EXPIRES", "Geometry", "INSIDE_VARIABLE", "Outcome",
+    "ProductService", "REPORT_PREFIX", "Response", "Running", "TEST_PREFIX", "Timeout", "Tools",
+    "WebService", "World", "X11", "app_host", "cookies_of", "enter", "given_program", "main",
+    "processes", "visit", "wait_until",
 ]

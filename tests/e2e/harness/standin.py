@@ -8,6 +8,7 @@ findings as JSON to `TEST_PREFIX + "report/<name>"`.
 """
 
 import json
+import socket
 import ssl
 import threading
 import time
@@ -37,20 +38,24 @@ class Response:
     body: bytes = b""
     content_type: str = "application/json"
     headers: list[tuple[str, str]] = field(default_factory=list)
+    # Close the connection instead of answering: the page sees a network failure.
+    dropped: bool = False
 
     @staticmethod
     def json(value, status: int = 200, headers: Optional[list[tuple[str, str]]] = None):
         return Response(status, json.dumps(value).encode(), "application/json", headers or [])
 
+    @staticmethod
+    def network_failure():
+        return Response(dropped=True)
+
 
 # A route answers a logged request (the dict written to the log) with a Response.
 Handler = Callable[[dict], Response]
 
-# What a signed-out visitor gets from the endpoints that pages call as they load; a test
-# replaces any of them with `route`.
+# What every visitor gets from the endpoints that pages call as they load, beside those of
+# the product's roads (product.py); a test replaces any of them with `route`.
 DEFAULT_ROUTES: dict[tuple[str, str], Response] = {
-    ("GET", "/api/auth/session"): Response.json(
-        {"authenticated": False, "googleConfigured": True, "user": None, "billing": None}),
     ("GET", "/api/runtime"): Response.json({}),
     ("POST", "/api/analytics"): Response.json({"ok": True}),
     ("POST", "/api/analytics/events"): Response.json({"ok": True}),
@@ -85,6 +90,9 @@ class WebService:
         self._routes_lock = threading.Lock()
         for (method, path), response in DEFAULT_ROUTES.items():
             self.route(method, path, response)
+        # Imported here: the product's endpoints are built on this module's Response.
+        from .product import ProductService
+        self.product = ProductService(self)
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(certificate, key)
         context.set_alpn_protocols(["http/1.1"])
@@ -241,6 +249,10 @@ class _RequestHandler(BaseHTTPRequestHandler):
         return _static(PUBLIC, path, fallback_root=True, query=address.query)
 
     def _send(self, response: Response) -> None:
+        if response.dropped:
+            self.close_connection = True
+            self.connection.shutdown(socket.SHUT_RDWR)
+            return
         self.send_response(response.status)
         self.send_header("Content-Type", response.content_type)
         self.send_header("Content-Length", str(len(response.body)))
