@@ -43,4 +43,24 @@ struct GMainLoopUnref {
 };
 using GMainLoopPtr = std::unique_ptr<GMainLoop, GMainLoopUnref>;
 
+// The deleter for a type that is no GObject and frees with its own function, for an alias where
+// that type is used, such as std::unique_ptr<GDBusNodeInfo, FreeWith<g_dbus_node_info_unref>>.
+template <auto Free> struct FreeWith {
+    template <class T> void operator()(T* pointer) const noexcept { Free(pointer); }
+};
+
+using GVariantPtr = std::unique_ptr<GVariant, FreeWith<g_variant_unref>>;
+using GMainContextPtr = std::unique_ptr<GMainContext, FreeWith<g_main_context_unref>>;
+
+// These types are no GObjects: their overloads keep take_ref from unreferencing them as one.
+inline GVariantPtr take_ref(GVariant* variant) noexcept {
+    return GVariantPtr(variant);
+}
+inline GMainContextPtr take_ref(GMainContext* context) noexcept {
+    return GMainContextPtr(context);
+}
+inline GErrorPtr take_ref(GError* error) noexcept {
+    return GErrorPtr(error);
+}
+
 } // namespace velum

@@ -1,8 +1,9 @@
 #include "components/single_instance/hand_over.hpp"
 
-#include "components/single_instance/glib_ref.hpp"
+#include "app/glib_ptr.hpp"
 
 #include <cerrno>
+#include <gio/gio.h>
 #include <unistd.h>
 
 namespace velum::single_instance {

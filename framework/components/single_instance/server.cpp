@@ -18,6 +18,8 @@ constexpr int RELEASE_TIMEOUT_MS = 2000;
 constexpr const char* CALLBACK_FAILED_ERROR = "org.freedesktop.DBus.Error.Failed";
 constexpr const char* CALLBACK_FAILED_MESSAGE = "the second-launch callback failed";
 
+using NodeInfoPtr = std::unique_ptr<GDBusNodeInfo, FreeWith<g_dbus_node_info_unref>>;
+
 std::string introspection_xml() {
     return "<node>"
            "<interface name=\"" +
@@ -79,7 +81,7 @@ std::shared_ptr<Server> Server::connect(const std::string& address, InstanceName
     if (!server->connection_) {
         return nullptr;
     }
-    const auto node = take_ref(g_dbus_node_info_new_for_xml(introspection_xml().c_str(), nullptr));
+    const NodeInfoPtr node(g_dbus_node_info_new_for_xml(introspection_xml().c_str(), nullptr));
     static const GDBusInterfaceVTable vtable{&Server::handle_method_call, nullptr, nullptr, {}};
     // GDBus answers the Peer, Introspectable and Properties interfaces for registered objects
     // and checks each call's arguments against node's signature before dispatching it.

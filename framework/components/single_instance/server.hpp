@@ -1,11 +1,12 @@
 #pragma once
 // The first instance's side: a bus connection with its own main context that owns the instance
 // bus name and serves "ExecuteCallback" on a dedicated thread, one call at a time.
-#include "components/single_instance/glib_ref.hpp"
+#include "app/glib_ptr.hpp"
 #include "components/single_instance/single_instance.hpp"
 
 #include <atomic>
 #include <expected>
+#include <gio/gio.h>
 #include <memory>
 #include <thread>
 
@@ -47,8 +48,8 @@ private:
     InstanceNames names_;
     HandOverRule rule_;
     SecondLaunchCallback callback_;
-    MainContextRef context_;
-    ConnectionRef connection_;
+    GMainContextPtr context_;
+    GObjectPtr<GDBusConnection> connection_;
     unsigned registration_ = 0;
     bool owns_name_ = false;
     std::atomic<bool> shut_down_ = false;

@@ -1,31 +1,23 @@
 // The Exec line of the scheme handler entry, for program paths with the characters that the
 // Desktop Entry Specification's argument quoting and the INI escapes both treat specially. A
 // desktop launcher must start exactly the program at that path.
+#include "app/glib_ptr.hpp"
 #include "components/deep_link/handler_entry.hpp"
 #include "components/deep_link/ini.hpp"
-#include "scratch_environment.hpp"
+#include "support/scratch.hpp"
 
 #include <chrono>
 #include <gio/gdesktopappinfo.h>
 #include <gtest/gtest.h>
-#include <memory>
 #include <thread>
 
 namespace {
 
 using namespace velum::deep_link;
-using velum::deep_link::testing::EnvironmentGuard;
-using velum::deep_link::testing::read_lines;
-using velum::deep_link::testing::TempFolder;
-using velum::deep_link::testing::write_file;
-
-struct ObjectUnref {
-    void operator()(gpointer object) const noexcept { g_object_unref(object); }
-};
-using AppInfoRef = std::unique_ptr<GAppInfo, ObjectUnref>;
-AppInfoRef take_ref(GAppInfo* info) {
-    return AppInfoRef(info);
-}
+using test_support::EnvironmentGuard;
+using test_support::read_lines;
+using test_support::TempFolder;
+using test_support::write_file;
 
 struct ExecCase {
     const char* name;
@@ -50,7 +42,7 @@ protected:
     std::vector<std::string> launch(const std::filesystem::path& entry_file) {
         std::filesystem::remove(launch_log());
         const auto info =
-            take_ref(G_APP_INFO(g_desktop_app_info_new_from_filename(entry_file.c_str())));
+            velum::take_ref(G_APP_INFO(g_desktop_app_info_new_from_filename(entry_file.c_str())));
         if (!info) {
             ADD_FAILURE() << "launcher rejects " << entry_file;
             return {};
@@ -118,7 +110,7 @@ TEST_P(ExecQuoting, LauncherRunsExactlyThePath) {
     EXPECT_EQ(read_lines(new_file).at(3), expected_line);
     expect_launcher_runs(new_file, program);
 
-    auto document = ini::read(velum::deep_link::testing::read_file(new_file)).value();
+    auto document = ini::read(test_support::read_file(new_file)).value();
     ASSERT_TRUE(
         update_entry_section(document.sections.at(0), "x-scheme-handler/mirvex", entry.exec));
     const auto updated_file = folder_.path() / "updated.desktop";

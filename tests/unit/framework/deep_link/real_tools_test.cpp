@@ -2,17 +2,17 @@
 // entry as the scheme's default handler, and unregistering removes that default from
 // mimeapps.list (xdg-mime may still find the entry by the type it lists).
 #include "components/deep_link/registration.hpp"
-#include "scratch_environment.hpp"
+#include "support/scratch.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace velum::deep_link;
-using velum::deep_link::testing::EnvironmentGuard;
-using velum::deep_link::testing::read_file;
-using velum::deep_link::testing::TempFolder;
-using velum::deep_link::testing::write_file;
+using test_support::EnvironmentGuard;
+using test_support::read_file;
+using test_support::TempFolder;
+using test_support::write_file;
 
 TEST(RealTools, XdgMimeAnswersTheEntryAfterRegistration) {
     EnvironmentGuard env;

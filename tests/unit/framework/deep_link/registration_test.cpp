@@ -1,5 +1,5 @@
 #include "components/deep_link/registration.hpp"
-#include "scratch_environment.hpp"
+#include "support/scratch.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,11 +7,11 @@
 namespace {
 
 using namespace velum::deep_link;
-using velum::deep_link::testing::EnvironmentGuard;
-using velum::deep_link::testing::read_file;
-using velum::deep_link::testing::read_lines;
-using velum::deep_link::testing::TempFolder;
-using velum::deep_link::testing::write_file;
+using test_support::EnvironmentGuard;
+using test_support::read_file;
+using test_support::read_lines;
+using test_support::TempFolder;
+using test_support::write_file;
 
 constexpr const char* NEW_FILE = "[Desktop Entry]\n"
                                  "Type=Application\n"

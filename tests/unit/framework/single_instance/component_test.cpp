@@ -14,7 +14,7 @@
 
 namespace {
 
-using velum::single_instance::testing::ScopedVariable;
+using test_support::EnvironmentGuard;
 using velum::single_instance::testing::SessionBus;
 
 constexpr const char* APP = "app.test.velum";
@@ -46,7 +46,7 @@ class TwoComponents : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(bus_.address().empty()) << "dbus-daemon did not start";
-        address_.emplace("DBUS_SESSION_BUS_ADDRESS", bus_.address());
+        env_.set("DBUS_SESSION_BUS_ADDRESS", bus_.address());
     }
 
     velum::Component& add(std::unique_ptr<velum::Component> component) {
@@ -70,7 +70,7 @@ protected:
     }
 
     SessionBus bus_;
-    std::optional<ScopedVariable> address_;
+    EnvironmentGuard env_;
     velum::AppHandle app_ = app_with_schemes();
     Seen seen_;
 };
@@ -141,7 +141,8 @@ TEST(SingleInstanceComponent, StartErrorsFailTheInitialisationWithTheirDescripti
          "\"app..broken.SingleInstance\" is not a valid D-Bus bus name"},
     };
     for (const auto& c : cases) {
-        const ScopedVariable address("DBUS_SESSION_BUS_ADDRESS", c.address);
+        EnvironmentGuard env;
+        env.set("DBUS_SESSION_BUS_ADDRESS", c.address);
         velum::AppHandle app = app_with_schemes();
         auto component = velum::single_instance::component({});
         velum::Config config = app.config();
@@ -153,7 +154,8 @@ TEST(SingleInstanceComponent, StartErrorsFailTheInitialisationWithTheirDescripti
 }
 
 TEST(SingleInstanceComponent, WithoutAReachableBusTheApplicationRunsOn) {
-    const ScopedVariable address("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    EnvironmentGuard env;
+    env.set("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
     velum::AppHandle app = app_with_schemes();
     auto component = velum::single_instance::component({});
     EXPECT_TRUE(component->initialize(app, app.config()));

@@ -1,7 +1,7 @@
 // The hand-over between two engines over a private dbus-daemon: the first claims the name and
 // serves "ExecuteCallback", later ones (in this process or in a child) hand over and are told to
 // exit.
-#include "components/single_instance/glib_ref.hpp"
+#include "app/glib_ptr.hpp"
 #include "components/single_instance/hand_over.hpp"
 #include "components/single_instance/single_instance.hpp"
 #include "session_bus.hpp"
@@ -19,15 +19,17 @@
 namespace {
 
 using namespace velum::single_instance;
-using velum::single_instance::testing::ScopedVariable;
+using test_support::EnvironmentGuard;
+using test_support::TempFolder;
 using velum::single_instance::testing::SessionBus;
-using velum::single_instance::testing::TempFolder;
 
 constexpr const char* APP = "app.mirvex.desktop";
 constexpr const char* BUS_NAME = "app.mirvex.desktop.SingleInstance";
 constexpr const char* OBJECT_PATH = "/app/mirvex/desktop/SingleInstance";
 constexpr const char* CHILD_ARGS = "VELUM_TEST_HAND_OVER_ARGS";
 constexpr const char* CHILD_DELETES_CWD = "VELUM_TEST_HAND_OVER_DELETE_CWD";
+
+using NodeInfoPtr = std::unique_ptr<GDBusNodeInfo, velum::FreeWith<g_dbus_node_info_unref>>;
 
 struct HandOver {
     std::vector<std::string> argv;
@@ -95,7 +97,10 @@ CommandResult run(const std::vector<std::string>& args, char** envp = nullptr) {
 
 class SingleInstance : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_FALSE(bus_.address().empty()) << "dbus-daemon did not start"; }
+    void SetUp() override {
+        ASSERT_FALSE(bus_.address().empty()) << "dbus-daemon did not start";
+        env_.set("DBUS_SESSION_BUS_ADDRESS", bus_.address());
+    }
 
     bool name_has_owner() const {
         const auto result =
@@ -115,7 +120,7 @@ protected:
     }
 
     SessionBus bus_;
-    ScopedVariable address_{"DBUS_SESSION_BUS_ADDRESS", bus_.address()};
+    EnvironmentGuard env_;
     Recorder recorder_;
 };
 
@@ -235,7 +240,7 @@ TEST_F(SingleInstance, AnswersIntrospectionPeerAndProperties) {
     const auto end = introspection.output.rfind("</node>");
     ASSERT_NE(begin, std::string::npos);
     const auto xml = introspection.output.substr(begin, end + 7 - begin);
-    const auto node = take_ref(g_dbus_node_info_new_for_xml(xml.c_str(), nullptr));
+    const NodeInfoPtr node(g_dbus_node_info_new_for_xml(xml.c_str(), nullptr));
     ASSERT_TRUE(node) << xml;
     auto* interface = g_dbus_node_info_lookup_interface(node.get(), "org.SingleInstance.DBus");
     ASSERT_NE(interface, nullptr) << xml;
@@ -352,8 +357,8 @@ TEST_F(SingleInstance, NoHandOverIsLostAndEachCallersOrderHolds) {
 
 TEST(SingleInstanceWithoutBus, RunsUnprotected) {
     TempFolder folder;
-    const ScopedVariable address("DBUS_SESSION_BUS_ADDRESS",
-                                 "unix:path=" + (folder.path() / "missing").string());
+    EnvironmentGuard env;
+    env.set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (folder.path() / "missing").string());
     for (int start = 0; start < 2; ++start) {
         const auto instance = Instance::start({APP, {"/usr/bin/mirvex"}, nullptr, nullptr});
         ASSERT_TRUE(instance) << instance.error().description;
@@ -367,7 +372,8 @@ TEST(SingleInstanceStart, FailsForAnInvalidIdentifierOrAddress) {
     ASSERT_FALSE(invalid_name);
     EXPECT_EQ(invalid_name.error().error, StartError::invalid_bus_name);
 
-    const ScopedVariable address("DBUS_SESSION_BUS_ADDRESS", "no address at all");
+    EnvironmentGuard env;
+    env.set("DBUS_SESSION_BUS_ADDRESS", "no address at all");
     const auto malformed = Instance::start({APP, {"/usr/bin/mirvex"}, nullptr, nullptr});
     ASSERT_FALSE(malformed);
     EXPECT_EQ(malformed.error().error, StartError::malformed_bus_address);
