@@ -34,4 +34,14 @@ bool WindowRegistry::empty() const {
     return windows_.empty();
 }
 
+std::vector<std::string> WindowRegistry::labels() const {
+    const std::lock_guard lock(mutex_);
+    std::vector<std::string> labels;
+    labels.reserve(windows_.size());
+    for (const auto& entry : windows_) {
+        labels.push_back(entry.first);
+    }
+    return labels;
+}
+
 } // namespace velum::detail

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velum::detail {
 
@@ -21,6 +22,8 @@ public:
     // Removes the window and hands it to the caller, who destroys it outside the lock.
     std::unique_ptr<WebviewWindow> take(std::string_view label);
     bool empty() const;
+    // The labels of the windows there are now, in label order.
+    std::vector<std::string> labels() const;
 
 private:
     mutable std::mutex mutex_;
