@@ -1,5 +1,5 @@
 #pragma once
-// The "path" component: path queries and the folders of the user and the application.
+// The "path" component: POSIX path texts and the user's and the application's folders.
 #include "components/component.hpp"
 
 #include <memory>
