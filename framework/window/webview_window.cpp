@@ -1,5 +1,7 @@
 #include "window/webview_window.hpp"
 
+#include <limits>
+
 namespace velum::detail {
 namespace {
 
@@ -19,6 +21,24 @@ UserContentManagerPtr content_manager_with(const std::vector<std::string>& scrip
     return manager;
 }
 
+using PixbufPtr = GObjectPtr<GdkPixbuf>;
+
+// Pixels that do not fill width x height rows of RGBA would be read past their end.
+bool fits(const Icon& icon) noexcept {
+    constexpr std::uint32_t widest = std::numeric_limits<int>::max() / 4;
+    return icon.width > 0 && icon.height > 0 && icon.width <= widest &&
+           icon.height <= std::numeric_limits<int>::max() &&
+           icon.rgba.size() == std::size_t{icon.width} * icon.height * 4;
+}
+
+// The pixbuf borrows the icon's pixels, which live in static data and outlive every window.
+PixbufPtr pixbuf_of(const Icon& icon) noexcept {
+    const auto width = static_cast<int>(icon.width);
+    return take_ref(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, width,
+                                             static_cast<int>(icon.height), width * 4, nullptr,
+                                             nullptr));
+}
+
 int logical_pixels(double size) noexcept {
     return static_cast<int>(size + 0.5);
 }
@@ -26,9 +46,13 @@ int logical_pixels(double size) noexcept {
 } // namespace
 
 // A toplevel belongs to GTK until it is destroyed; we keep a reference of our own beside it.
-WebviewWindow::WebviewWindow(WebKitWebContext* web_context, const WindowConfig& config)
+WebviewWindow::WebviewWindow(WebKitWebContext* web_context, const WindowConfig& config,
+                             const std::optional<Icon>& icon)
     : window_(make_ref(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL)))) {
     gtk_window_set_title(window_.get(), config.title.c_str());
+    if (icon && fits(*icon)) {
+        gtk_window_set_icon(window_.get(), pixbuf_of(*icon).get());
+    }
     gtk_window_set_default_size(window_.get(), logical_pixels(config.width),
                                 logical_pixels(config.height));
     if (config.min_width || config.min_height) {

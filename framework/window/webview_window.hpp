@@ -1,9 +1,11 @@
 #pragma once
 // The GTK side of a window: one GtkWindow holding one WebKitWebView. Main thread only.
 #include "app/config.hpp"
+#include "app/context.hpp"
 #include "app/glib_ptr.hpp"
 
 #include <gtk/gtk.h>
+#include <optional>
 #include <string>
 #include <webkit2/webkit2.h>
 
@@ -15,8 +17,10 @@ using WebViewPtr = GObjectPtr<WebKitWebView>;
 class WebviewWindow {
 public:
     // Builds the window and its web view and starts loading config.url; the window is shown
-    // when config.visible says so.
-    WebviewWindow(WebKitWebContext* web_context, const WindowConfig& config);
+    // when config.visible says so. The window shows `icon`, the application's window icon, when
+    // there is one.
+    WebviewWindow(WebKitWebContext* web_context, const WindowConfig& config,
+                  const std::optional<Icon>& icon = std::nullopt);
     ~WebviewWindow();
     WebviewWindow(const WebviewWindow&) = delete;
     WebviewWindow& operator=(const WebviewWindow&) = delete;
