@@ -108,44 +108,39 @@ constexpr std::array ROWS{
     "plugin:window|title"sv,
 };
 
-std::expected<std::vector<velum::GlobPattern>, velum::AclPatternError> main_window_only() {
+// The patterns that every row repeats, each compiled once: the window label and the remote
+// origins, in entry order.
+struct RowPatterns {
+    velum::GlobPattern main_window;
+    std::vector<velum::RemoteOrigin> remote_origins;
+};
+
+std::expected<RowPatterns, velum::AclPatternError>
+compile_row_patterns(const std::array<std::string, 4>& remote_patterns) {
     auto main = velum::GlobPattern::compile(MAIN_WINDOW_LABEL);
     if (!main) {
         return std::unexpected(std::move(main.error()));
     }
-    std::vector<velum::GlobPattern> labels;
-    labels.push_back(std::move(*main));
-    return labels;
-}
-
-std::expected<velum::CommandAccessEntry, velum::AclPatternError> entry(velum::EntryOrigin origin) {
-    auto windows = main_window_only();
-    if (!windows) {
-        return std::unexpected(std::move(windows.error()));
-    }
-    return velum::CommandAccessEntry{std::move(origin), std::move(*windows), {}, std::nullopt};
-}
-
-// Local first, then the remote origins in order; each entry compiles its own patterns.
-std::expected<std::vector<velum::CommandAccessEntry>, velum::AclPatternError>
-row_entries(const std::array<std::string, 4>& remote_patterns) {
-    std::vector<velum::CommandAccessEntry> entries;
-    entries.reserve(1 + remote_patterns.size());
-    auto local = entry(velum::LocalOrigin{});
-    if (!local) {
-        return std::unexpected(std::move(local.error()));
-    }
-    entries.push_back(std::move(*local));
+    RowPatterns patterns{std::move(*main), {}};
+    patterns.remote_origins.reserve(remote_patterns.size());
     for (const std::string& text : remote_patterns) {
         auto origin = velum::RemoteOrigin::compile(text);
         if (!origin) {
             return std::unexpected(std::move(origin.error()));
         }
-        auto remote = entry(std::move(*origin));
-        if (!remote) {
-            return std::unexpected(std::move(remote.error()));
-        }
-        entries.push_back(std::move(*remote));
+        patterns.remote_origins.push_back(std::move(*origin));
+    }
+    return patterns;
+}
+
+// Local first, then the remote origins in order. The entries share the compiled patterns, which
+// never change.
+std::vector<velum::CommandAccessEntry> row_entries(const RowPatterns& patterns) {
+    std::vector<velum::CommandAccessEntry> entries;
+    entries.reserve(1 + patterns.remote_origins.size());
+    entries.push_back({velum::LocalOrigin{}, {patterns.main_window}, {}, std::nullopt});
+    for (const velum::RemoteOrigin& origin : patterns.remote_origins) {
+        entries.push_back({origin, {patterns.main_window}, {}, std::nullopt});
     }
     return entries;
 }
@@ -160,14 +155,13 @@ std::array<std::string, 4> remote_origin_patterns(std::string_view app_host) {
 
 std::expected<velum::CommandTable, velum::AclPatternError>
 command_access_table(std::string_view app_host) {
-    const std::array<std::string, 4> remote_patterns = remote_origin_patterns(app_host);
+    const auto patterns = compile_row_patterns(remote_origin_patterns(app_host));
+    if (!patterns) {
+        return std::unexpected(patterns.error());
+    }
     velum::CommandTable table;
     for (std::string_view name : ROWS) {
-        auto entries = row_entries(remote_patterns);
-        if (!entries) {
-            return std::unexpected(std::move(entries.error()));
-        }
-        table.emplace(std::string(name), std::move(*entries));
+        table.emplace(std::string(name), row_entries(*patterns));
     }
     return table;
 }

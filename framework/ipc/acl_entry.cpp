@@ -42,7 +42,7 @@ std::expected<RemoteOrigin, AclPatternError> RemoteOrigin::compile(std::string_v
         return std::unexpected(
             AclPatternError{AclError::invalid_url_pattern, std::string(text), pattern.error()});
     }
-    return RemoteOrigin{std::string(text), std::move(*pattern)};
+    return RemoteOrigin{std::string(text), SharedUrlPattern(std::move(*pattern))};
 }
 
 } // namespace velum

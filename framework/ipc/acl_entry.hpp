@@ -9,6 +9,7 @@
 #include <expected>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,12 +52,26 @@ private:
 // Pages under the local content origin.
 struct LocalOrigin {};
 
-// Remote pages whose URL passes the pattern.
+// A compiled URL pattern, shared by its copies. A compiled pattern never changes and may be
+// tested from many threads at once, so the entries of a table that name the same text can hold
+// one compilation between them instead of one each.
+class SharedUrlPattern {
+public:
+    explicit SharedUrlPattern(url::Pattern pattern)
+        : pattern_(std::make_shared<const url::Pattern>(std::move(pattern))) {}
+
+    bool test(std::string_view url) const noexcept { return pattern_->test(url); }
+
+private:
+    std::shared_ptr<const url::Pattern> pattern_;
+};
+
+// Remote pages whose URL passes the pattern. Copies share the compiled pattern.
 struct RemoteOrigin {
     static std::expected<RemoteOrigin, AclPatternError> compile(std::string_view text);
 
     std::string text;
-    url::Pattern pattern;
+    SharedUrlPattern pattern;
 };
 
 using EntryOrigin = std::variant<LocalOrigin, RemoteOrigin>;
