@@ -13,6 +13,10 @@ std::string_view describe(EventError error) noexcept {
     return "invalid event";
 }
 
+std::string serialise_payload(const nlohmann::json& payload) {
+    return payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 bool is_valid_event_name(std::string_view name) noexcept {
     return !name.empty() && std::ranges::all_of(name, [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
@@ -38,7 +42,14 @@ std::expected<void, EventError> EventBus::emit(std::string_view name,
     if (!is_valid_event_name(name)) {
         return std::unexpected(EventError::invalid_name);
     }
-    const std::string text = payload.dump();
+    return emit_serialised(name, serialise_payload(payload));
+}
+
+std::expected<void, EventError> EventBus::emit_serialised(std::string_view name,
+                                                          std::string_view text) {
+    if (!is_valid_event_name(name)) {
+        return std::unexpected(EventError::invalid_name);
+    }
     // The listeners run without the lock, so that they may subscribe or emit themselves.
     std::vector<std::shared_ptr<const EventListener>> listeners;
     {

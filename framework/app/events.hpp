@@ -29,6 +29,9 @@ enum class EventError : std::uint8_t {
 
 std::string_view describe(EventError error) noexcept;
 
+// The JSON text of an event payload or page message; text that is not UTF-8 is replaced.
+std::string serialise_payload(const nlohmann::json& payload);
+
 // Whether `name` may name an event.
 bool is_valid_event_name(std::string_view name) noexcept;
 
@@ -39,6 +42,9 @@ public:
     void unlisten(ListenerId id);
     // Serialises the payload once and runs the listeners of `name` in the order of subscribing.
     std::expected<void, EventError> emit(std::string_view name, const nlohmann::json& payload);
+    // The same with a payload already serialised.
+    std::expected<void, EventError> emit_serialised(std::string_view name,
+                                                    std::string_view payload);
 
 private:
     struct Subscription {

@@ -32,7 +32,8 @@ public:
     // Application-level listeners, not bound to any window.
     ListenerId listen(std::string event, EventListener listener) const;
     void unlisten(ListenerId id) const;
-    // Runs the listeners of `event` synchronously on the calling thread.
+    // Hands the event to the page listeners of every web view (carried out on the main thread),
+    // then runs the application listeners of `event` synchronously on the calling thread.
     std::expected<void, EventError> emit(std::string_view event,
                                          const nlohmann::json& payload) const;
 

@@ -1,4 +1,5 @@
 #include "app/handle.hpp"
+#include "app/page_events.hpp"
 #include "app/state.hpp"
 #include "ipc/invoke_key.hpp"
 
@@ -41,7 +42,12 @@ void AppHandle::unlisten(ListenerId id) const {
 
 std::expected<void, EventError> AppHandle::emit(std::string_view event,
                                                 const nlohmann::json& payload) const {
-    return state_->events.emit(event, payload);
+    if (!is_valid_event_name(event)) {
+        return std::unexpected(EventError::invalid_name);
+    }
+    const std::string text = serialise_payload(payload);
+    detail::notify_page_listeners(state_, event, text, std::nullopt);
+    return state_->events.emit_serialised(event, text);
 }
 
 std::optional<Window> AppHandle::get_window(std::string_view label) const {

@@ -1,10 +1,12 @@
 #pragma once
 // What the application handle refers to. Framework code only.
 #include "app/builder.hpp"
+#include "app/channel_queue.hpp"
 #include "app/context.hpp"
 #include "app/events.hpp"
 #include "app/glib_ptr.hpp"
 #include "app/main_queue.hpp"
+#include "app/page_listeners.hpp"
 #include "components/component.hpp"
 #include "window/window_registry.hpp"
 
@@ -26,6 +28,9 @@ struct AppState {
     const std::string invoke_key;
     MainQueue queue;
     EventBus events;
+    PageListeners page_listeners;
+    // Channel messages too large to hand to a page in a script, until the page fetches them.
+    ChannelQueue channel_messages;
     GMainLoopPtr loop;
     WindowRegistry windows;
     // In the order of adding; main thread only.

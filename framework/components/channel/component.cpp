@@ -1,14 +1,62 @@
 #include "components/channel/component.hpp"
 
+#include "app/handle.hpp"
+#include "app/invoke.hpp"
+#include "app/state.hpp"
 #include "components/core_components.hpp"
-#include "components/named_component.hpp"
 
 #include <string>
 
 namespace velum::channel {
+namespace {
+
+constexpr std::string_view NO_MESSAGE = "no channel message of that id waits for this web view";
+
+std::optional<std::uint64_t> message_id(const Invoke& request) {
+    const auto* args = std::get_if<nlohmann::json>(&request.body);
+    if (args == nullptr || !args->is_object()) {
+        return std::nullopt;
+    }
+    const auto id = args->find("id");
+    if (id == args->end() || !id->is_number_unsigned()) {
+        return std::nullopt;
+    }
+    return id->get<std::uint64_t>();
+}
+
+class ChannelComponent final : public Component {
+public:
+    std::string_view name() const noexcept override { return CHANNEL_COMPONENT; }
+
+    std::expected<void, std::string> initialize(AppHandle& app, const Config&) override {
+        // Weakly: the application state owns this component.
+        state_ = app.state();
+        return {};
+    }
+
+    bool handle_command(Invoke& request) override {
+        const auto state = state_.lock();
+        if (!state || request.command != "fetch") {
+            return false;
+        }
+        const auto id = message_id(request);
+        auto message = id ? state->channel_messages.take(request.webview_label, *id) : std::nullopt;
+        if (message) {
+            request.resolver.resolve(std::move(*message));
+        } else {
+            request.resolver.reject(std::string(NO_MESSAGE));
+        }
+        return true;
+    }
+
+private:
+    std::weak_ptr<detail::AppState> state_;
+};
+
+} // namespace
 
 std::unique_ptr<Component> component() {
-    return named_component(std::string(CHANNEL_COMPONENT));
+    return std::make_unique<ChannelComponent>();
 }
 
 } // namespace velum::channel

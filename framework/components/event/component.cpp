@@ -1,11 +1,104 @@
 #include "components/event/component.hpp"
 
-#include "components/named_component.hpp"
+#include "app/handle.hpp"
+#include "app/invoke.hpp"
+#include "app/page_events.hpp"
+#include "app/state.hpp"
+#include "components/event/arguments.hpp"
+#include "components/event/worker.hpp"
 
 namespace velum::event {
+namespace {
+
+const nlohmann::json& json_body(const Invoke& request) {
+    static const nlohmann::json no_object;
+    const auto* json = std::get_if<nlohmann::json>(&request.body);
+    return json != nullptr ? *json : no_object;
+}
+
+class EventComponent final : public Component {
+public:
+    std::string_view name() const noexcept override { return "event"; }
+
+    std::expected<void, std::string> initialize(AppHandle& app, const Config&) override {
+        // Weakly: the application state owns this component.
+        state_ = app.state();
+        return {};
+    }
+
+    bool handle_command(Invoke& request) override {
+        const auto state = state_.lock();
+        if (!state) {
+            return false;
+        }
+        const nlohmann::json& args = json_body(request);
+        if (request.command == "listen") {
+            listen(*state, request, args);
+        } else if (request.command == "unlisten") {
+            unlisten(*state, request, args);
+        } else if (request.command == "emit") {
+            emit(state, request, read_emit(args));
+        } else if (request.command == "emit_to") {
+            emit(state, request, read_emit_to(args));
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+private:
+    static void listen(detail::AppState& state, Invoke& request, const nlohmann::json& args) {
+        auto read = read_listen(args);
+        if (!read) {
+            request.resolver.reject(std::string(describe(read.error())));
+            return;
+        }
+        request.resolver.resolve(state.page_listeners.listen(
+            request.webview_label, std::move(read->event), std::move(read->target), read->handler));
+    }
+
+    static void unlisten(detail::AppState& state, Invoke& request, const nlohmann::json& args) {
+        const auto read = read_unlisten(args);
+        if (!read) {
+            request.resolver.reject(std::string(describe(read.error())));
+            return;
+        }
+        state.page_listeners.unlisten(request.webview_label, read->event, read->event_id);
+        request.resolver.resolve(nullptr);
+    }
+
+    void emit(const std::shared_ptr<detail::AppState>& state, Invoke& request,
+              std::expected<EmitArguments, ArgumentError> read) {
+        if (!read) {
+            request.resolver.reject(std::string(describe(read.error())));
+            return;
+        }
+        std::string payload = serialise_payload(read->payload);
+        detail::notify_page_listeners(state, read->event, payload, read->target);
+        if (read->target) {
+            request.resolver.resolve(nullptr);
+            return;
+        }
+        worker_.run([weak = state_, event = std::move(read->event), payload = std::move(payload),
+                     resolver = std::move(request.resolver)]() mutable {
+            const auto alive = weak.lock();
+            if (!alive) {
+                return;
+            }
+            static_cast<void>(alive->events.emit_serialised(event, payload));
+            alive->queue.post(
+                [resolver = std::move(resolver)]() mutable { resolver.resolve(nullptr); });
+        });
+    }
+
+    std::weak_ptr<detail::AppState> state_;
+    Worker worker_;
+};
+
+} // namespace
 
 std::unique_ptr<Component> component() {
-    return named_component("event");
+    return std::make_unique<EventComponent>();
 }
 
 } // namespace velum::event

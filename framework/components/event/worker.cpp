@@ -1,0 +1,29 @@
+#include "components/event/worker.hpp"
+
+#include <cstdio>
+#include <exception>
+
+namespace velum::event {
+namespace {
+
+void run_one(gpointer data, gpointer) noexcept {
+    const std::unique_ptr<std::function<void()>> work(static_cast<std::function<void()>*>(data));
+    try {
+        (*work)();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "velum: work off the main thread failed: %s\n", error.what());
+    }
+}
+
+} // namespace
+
+Worker::Worker() : pool_(g_thread_pool_new(run_one, nullptr, 1, FALSE, nullptr)) {}
+
+void Worker::run(std::function<void()> work) {
+    auto owned = std::make_unique<std::function<void()>>(std::move(work));
+    if (g_thread_pool_push(pool_.get(), owned.get(), nullptr) != FALSE) {
+        static_cast<void>(owned.release());
+    }
+}
+
+} // namespace velum::event
