@@ -1,0 +1,97 @@
+#pragma once
+// An application on a real display, for the tests of the window and web view commands: windows
+// are made with velum's window builder and commands are handed to velum's own components.
+#include "../app_commands/command_call.hpp"
+#include "app/application.hpp"
+#include "app/state.hpp"
+#include "support/scratch.hpp"
+#include "window/window_builder.hpp"
+
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <optional>
+
+namespace display_app {
+
+class OnDisplay : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!gtk_init_check(nullptr, nullptr)) {
+            GTEST_SKIP() << "no display";
+        }
+        environment_.set("XDG_DATA_HOME", (folder_.path() / "data").string());
+        environment_.set("XDG_CACHE_HOME", (folder_.path() / "cache").string());
+        // The web processes would otherwise keep writing a shader cache after the folder is gone.
+        environment_.set("MESA_SHADER_CACHE_DISABLE", "true");
+        velum::Context context;
+        context.config.identifier = "app.test.velum";
+        auto built = velum::Application::build(velum::Builder(), std::move(context));
+        ASSERT_TRUE(built) << velum::describe(built.error());
+        app_.emplace(std::move(*built));
+    }
+
+    void TearDown() override {
+        if (app_) {
+            for (const auto& label : state().windows.labels()) {
+                gtk_widget_destroy(GTK_WIDGET(state().windows.find(label)->gtk_window()));
+            }
+            settle(std::chrono::milliseconds(50));
+        }
+        app_.reset();
+    }
+
+    velum::AppHandle& handle() { return app_->handle(); }
+    velum::detail::AppState& state() { return *handle().state(); }
+    GtkWindow* gtk_window(std::string_view label) {
+        return state().windows.find(label)->gtk_window();
+    }
+    WebKitWebView* web_view(std::string_view label) {
+        return state().windows.find(label)->web_view();
+    }
+
+    velum::Component& component(std::string_view name) {
+        for (const auto& present : state().components) {
+            if (present->name() == name) {
+                return *present;
+            }
+        }
+        throw std::runtime_error("no component " + std::string(name));
+    }
+
+    // A window on about:blank, mapped (and framed, when a window manager runs) before it returns.
+    void open_window(std::string label, std::string title = "mirvex", int width = 640,
+                     int height = 480) {
+        ASSERT_TRUE(velum::WindowBuilder(handle(), label, *velum::url::parse("about:blank"))
+                        .title(std::move(title))
+                        .inner_size(width, height)
+                        .build());
+        GtkWidget* widget = GTK_WIDGET(gtk_window(label));
+        ASSERT_TRUE(iterate_until([&] { return gtk_widget_get_mapped(widget) != FALSE; }));
+        settle(std::chrono::milliseconds(300));
+    }
+
+    static bool iterate_until(const std::function<bool()>& done,
+                              std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            g_main_context_iteration(nullptr, FALSE);
+        }
+        return true;
+    }
+
+    // Lets the X server and the window manager answer what was asked of them.
+    static void settle(std::chrono::milliseconds time) {
+        iterate_until([] { return false; }, time);
+    }
+
+    test_support::TempFolder folder_;
+    test_support::EnvironmentGuard environment_;
+    std::optional<velum::Application> app_;
+};
+
+} // namespace display_app
