@@ -2,6 +2,8 @@
 // target) compile it too.
 #include "context/access_table.hpp"
 
+#include "context/test_fault.hpp"
+
 #include <vector>
 
 namespace mirvex {
@@ -108,6 +110,21 @@ constexpr std::array ROWS{
     "plugin:window|title"sv,
 };
 
+// In the test build, the fault "window-label" makes the label fail to compile: the matcher
+// cannot take a NUL.
+std::string_view window_label_text() {
+    return test_fault("window-label") ? "main\0"sv : MAIN_WINDOW_LABEL;
+}
+
+// In the test build, the fault "url-pattern" leaves a group of the last pattern open.
+std::array<std::string, 4> origin_texts(std::string_view app_host) {
+    std::array<std::string, 4> texts = remote_origin_patterns(app_host);
+    if (test_fault("url-pattern")) {
+        texts.back() += '(';
+    }
+    return texts;
+}
+
 // The patterns that every row repeats, each compiled once: the window label and the remote
 // origins, in entry order.
 struct RowPatterns {
@@ -117,7 +134,7 @@ struct RowPatterns {
 
 std::expected<RowPatterns, velum::AclPatternError>
 compile_row_patterns(const std::array<std::string, 4>& remote_patterns) {
-    auto main = velum::GlobPattern::compile(MAIN_WINDOW_LABEL);
+    auto main = velum::GlobPattern::compile(window_label_text());
     if (!main) {
         return std::unexpected(std::move(main.error()));
     }
@@ -155,7 +172,7 @@ std::array<std::string, 4> remote_origin_patterns(std::string_view app_host) {
 
 std::expected<velum::CommandTable, velum::AclPatternError>
 command_access_table(std::string_view app_host) {
-    const auto patterns = compile_row_patterns(remote_origin_patterns(app_host));
+    const auto patterns = compile_row_patterns(origin_texts(app_host));
     if (!patterns) {
         return std::unexpected(patterns.error());
     }
