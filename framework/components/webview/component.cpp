@@ -1,11 +1,106 @@
 #include "components/webview/component.hpp"
 
-#include "components/named_component.hpp"
+#include "app/handle.hpp"
+#include "app/state.hpp"
+#include "components/app/command_table.hpp"
+#include "components/window/geometry.hpp"
+#include "components/window/target.hpp"
+
+#include <array>
 
 namespace velum::webview {
+namespace {
+
+constexpr std::string_view NAME = "webview";
+
+struct Subject {
+    std::weak_ptr<detail::AppState> app;
+};
+
+using window::Named;
+
+InvokeResponse all_webviews(const Invoke&, Subject& subject) {
+    const auto state = subject.app.lock();
+    if (!state) {
+        return std::unexpected(std::string(describe(WindowError::app_ended)));
+    }
+    nlohmann::json webviews = nlohmann::json::array();
+    // Every window holds one web view, which carries the window's label.
+    for (const auto& label : state->windows.labels()) {
+        webviews.push_back({{"label", label}, {"windowLabel", label}});
+    }
+    return webviews;
+}
+
+using Query = nlohmann::json (*)(WebKitWebView* view, GtkWindow* window);
+
+template <Query Run> InvokeResponse about_webview(const Invoke& request, Subject& subject) {
+    const auto target = window::requested_target(request, subject.app, Named::webview);
+    if (!target) {
+        return std::unexpected(target.error());
+    }
+    return Run(target->window.web_view(), target->window.gtk_window());
+}
+
+GtkAllocation allocation_of(WebKitWebView* view) noexcept {
+    GtkAllocation allocation{};
+    gtk_widget_get_allocation(GTK_WIDGET(view), &allocation);
+    return allocation;
+}
+
+// Within its window's content area.
+nlohmann::json position(WebKitWebView* view, GtkWindow* window) {
+    const auto allocation = allocation_of(view);
+    return window::to_json(
+        window::physical_position(allocation.x, allocation.y, window::scale_factor(window)));
+}
+
+nlohmann::json size(WebKitWebView* view, GtkWindow* window) {
+    const auto allocation = allocation_of(view);
+    return window::to_json(
+        window::physical_size(allocation.width, allocation.height, window::scale_factor(window)));
+}
+
+// The inspector needs the web view's developer extras, which stay on once asked for.
+nlohmann::json toggle_devtools(WebKitWebView* view, GtkWindow*) {
+    webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(view), TRUE);
+    WebKitWebInspector* inspector = webkit_web_view_get_inspector(view);
+    if (webkit_web_inspector_get_web_view(inspector) != nullptr) {
+        webkit_web_inspector_close(inspector);
+    } else {
+        webkit_web_inspector_show(inspector);
+    }
+    return nullptr;
+}
+
+constexpr std::array<CommandEntry<Subject>, 4> COMMANDS{{
+    {"get_all_webviews", all_webviews},
+    {"webview_position", about_webview<position>},
+    {"webview_size", about_webview<size>},
+    {"internal_toggle_devtools", about_webview<toggle_devtools>},
+}};
+
+class WebviewComponent final : public Component {
+public:
+    std::string_view name() const noexcept override { return NAME; }
+
+    std::expected<void, std::string> initialize(AppHandle& app, const Config&) override {
+        subject_.app = app.state();
+        return {};
+    }
+
+    bool handle_command(Invoke& request) override {
+        return run_command<Subject>(COMMANDS, request, subject_);
+    }
+
+private:
+    Subject subject_;
+};
+
+} // namespace
 
 std::unique_ptr<Component> component() {
-    return named_component("webview");
+    return std::make_unique<WebviewComponent>();
 }
 
 } // namespace velum::webview
