@@ -4,6 +4,7 @@
 #include "components/deep_link/component.hpp"
 #include "components/single_instance/component.hpp"
 #include "context/inner.hpp"
+#include "mirvex_pages.hpp"
 #include "src/context_thread.hpp"
 #include "src/page_commands.hpp"
 #include "src/second_launch.hpp"
@@ -18,8 +19,10 @@ int main() {
         .invoke_handler(mirvex::dispatch_page_command)
         .setup(mirvex::setup);
 
-    velum::Context context = mirvex::generate_context(
-        [pages = mirvex::PageSet{}]() mutable { return mirvex::inner(std::move(pages)); });
+    velum::Context context =
+        mirvex::generate_context([pages = mirvex::PageSet{mirvex_pages::page_set()}]() mutable {
+            return mirvex::inner(std::move(pages));
+        });
 
     auto app = velum::Application::build(std::move(builder), std::move(context));
     if (!app) {

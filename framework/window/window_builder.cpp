@@ -1,6 +1,7 @@
 #include "window/window_builder.hpp"
 
 #include "app/state.hpp"
+#include "assets/scheme_gtk.hpp"
 #include "ipc/bridge_gtk.hpp"
 #include "window/website_data.hpp"
 
@@ -34,6 +35,10 @@ WebKitWebContext* shared_web_context(const std::shared_ptr<detail::AppState>& ap
     if (!state.web_context) {
         state.web_context = make_web_context(website_data_folders(state.context.config.identifier));
         detail::register_page_request_scheme(state.web_context.get(), app_state);
+        // Every web view shares this context, so each one can load the local pages.
+        if (state.context.assets) {
+            register_asset_scheme(state.web_context.get(), state.context.assets);
+        }
     }
     return state.web_context.get();
 }
@@ -99,6 +104,8 @@ std::expected<Window, WindowError> create_window(const AppHandle& app, const Win
     }
     auto window = std::make_unique<detail::WebviewWindow>(shared_web_context(app.state()),
                                                           with_page_scripts(state, config));
+    // Set before the loop runs again, so no asset request of this web view goes without it.
+    set_asset_window_origin(window->web_view(), config.url.href());
     detail::connect_page_requests(window->web_view(), app.state(), config.label);
     g_signal_connect_data(window->gtk_window(), "destroy", G_CALLBACK(forget_window),
                           new DestroyWatch{app.state(), config.label}, free_watch, GConnectFlags{});
