@@ -300,5 +300,30 @@ class CheckoutDefaults(PageCases, harness.EndToEndTest):
         self.assertCountEqual(bodies, expected)
 
 
+class DesktopStylesheet(PageCases, harness.EndToEndTest):
+    def test_marketing_and_footer_are_hidden_on_the_desktop_surface(self):
+        shown = ("(() => { const display = (selector) => { const element ="
+                 " document.querySelector(selector);"
+                 " return element && getComputedStyle(element).display; };"
+                 " return [display('.product-content'), display('.site-footer')]; })()")
+        # (page, query, page marker, display of the product story and of the footer)
+        rows = (
+            ("/", "surface=desktop", "", ["none", "none"]),
+            ("/", "", "true", ["none", "none"]),
+            ("/", "surface=web", "", ["block", "flex"]),
+            ("/", "surface=Desktop", "text", ["block", "flex"]),
+            ("/pricing/", "surface=desktop", "", [None, "none"]),
+            ("/pricing/", "", "", [None, "flex"]),
+            ("/download/", "", "", [None, "flex"]),
+        )
+        records = self.run_cases("style", [
+            {"name": str(r), "page": with_query(page, query), "marker": marker,
+             "calls": calling("eval", shown), "settle": 100}
+            for r, (page, query, marker, _) in enumerate(rows)])
+        for r, (page, query, marker, display) in enumerate(rows):
+            with self.subTest(page=page, query=query, marker=marker):
+                self.assertEqual(records[str(r)].results(), [display])
+
+
 if __name__ == "__main__":
     harness.main()

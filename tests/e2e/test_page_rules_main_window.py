@@ -1,0 +1,121 @@
+"""The pages in the main window itself, with the real page marker and the real open_external:
+the workspace page fills the window with nothing below it, a page whose address has no "surface"
+is still on the desktop surface, and the sign-in callback page opens its return path signed in."""
+
+import json
+import subprocess
+import tempfile
+import time
+from pathlib import Path
+
+import harness
+
+SIDEBAR = (0x19, 0x19, 0x27)
+PAPER = (0x10, 0x10, 0x18)
+
+
+def read_ppm(path: Path) -> tuple[int, int, bytes]:
+    """Width, height and 8-bit RGB bytes of a binary PPM, as `import` writes it (which may be
+    16 bits a channel)."""
+    data = path.read_bytes()
+    fields, at = [], 0
+    while len(fields) < 4:
+        while data[at:at + 1].isspace():
+            at += 1
+        start = at
+        while not data[at:at + 1].isspace():
+            at += 1
+        fields.append(data[start:at])
+    magic, width, height, most = fields
+    assert magic == b"P6", magic
+    samples = data[at + 1:]
+    if int(most) > 255:
+        samples = samples[::2]
+    return int(width), int(height), samples
+
+
+def pixel(shot: tuple[int, int, bytes], x: int, y: int) -> tuple[int, int, int]:
+    width, _, rgb = shot
+    at = (y * width + x) * 3
+    return tuple(rgb[at:at + 3])
+
+
+class WorkspaceWindow(harness.EndToEndTest):
+    def shots_around_end_key(self, app) -> tuple:
+        """Screenshots of the main window before and after a click in the page and the End key."""
+        window = self.x11.wait_for_window("mirvex")
+        self.service.wait_for("GET", since=app.started_at)
+        self.service.wait_for_quiet(1.5, since=app.started_at)
+        with tempfile.TemporaryDirectory() as folder:
+            before = read_ppm(self.x11.screenshot(window, Path(folder) / "before.ppm"))
+            self.x11.click(window, 900, 300)
+            subprocess.run(["xdotool", "key", "End"], env=self.x11.env, check=True)
+            time.sleep(1)
+            after = read_ppm(self.x11.screenshot(window, Path(folder) / "after.ppm"))
+        return before, after
+
+    def test_end_key_scrolls_a_tall_page(self):
+        # Without this, a page that did not scroll would prove nothing about the workspace.
+        app = self.start(env={"MIRVEX_DESKTOP_URL": self.world.url(
+            harness.TEST_PREFIX + "pages-tall.html")})
+        before, after = self.shots_around_end_key(app)
+        self.assertEqual(pixel(before, 640, 400), SIDEBAR)
+        self.assertEqual(pixel(after, 640, 400), (0x7B, 0x5C, 0xFF))
+
+    def test_the_workspace_fills_the_window_with_nothing_below(self):
+        app = self.start()
+        self.service.wait_for("GET", path="/api/runtime", since=app.started_at)
+        before, after = self.shots_around_end_key(app)
+        self.assertEqual(before[:2], (1280, 860))
+        for shot in (before, after):
+            self.assertEqual(pixel(shot, 110, 560), SIDEBAR)
+            self.assertEqual(pixel(shot, 900, 400), PAPER)
+            self.assertEqual(pixel(shot, 1200, 850), PAPER)
+        # The story and the footer below the workspace are not displayed, so there is nothing
+        # to scroll to.
+        self.assertEqual(before, after)
+
+
+class MarkerAlone(harness.EndToEndTest):
+    def test_checkout_without_surface_in_its_address_pays_in_the_browser(self):
+        payment = "https://pay.example.test/session/9?step=one two"
+        self.service.route("POST", "/api/checkout",
+                           harness.Response.json({"checkoutUrl": payment}))
+        app = self.start(env={"MIRVEX_DESKTOP_URL": self.world.url(
+            harness.TEST_PREFIX + "pages-go.html?to=" + "/checkout/%3FplanId%3Dmax")})
+        page = self.service.wait_for("GET", path="/checkout/?planId=max", since=app.started_at)
+        self.assertNotIn("surface", page["path"])
+        checkout = self.service.wait_for("POST", path="/api/checkout", since=app.started_at)
+        self.assertEqual(json.loads(checkout["body"]),
+                         {"planId": "max", "billing": "annual", "surface": "desktop"})
+        self.tools.wait_for_call("xdg-open", 1)
+        self.assertEqual([call["args"] for call in self.tools.calls("xdg-open")],
+                         [["https://pay.example.test/session/9?step=one%20two"]])
+
+    def test_refused_checkout_opens_the_desktop_sign_in_in_the_browser(self):
+        host = self.world.app_host
+        self.service.route("POST", "/api/checkout", harness.Response.json(
+            {"signInPath": "/api/auth/google?return_to=%2Fpricing%2F%23plans"}, 401))
+        self.start(env={"MIRVEX_DESKTOP_URL": self.world.url("/checkout/?plan=team")})
+        self.tools.wait_for_call("xdg-open", 1)
+        self.assertEqual([call["args"] for call in self.tools.calls("xdg-open")], [[
+            f"https://{host}/api/auth/google?return_to=%2Fpricing%2F%3Fsurface%3Ddesktop%23plans"
+            "&surface=desktop"]])
+        self.assertEqual(self.service.requests("GET", path="/api/auth/google"), [])
+
+
+class SignInCallback(harness.EndToEndTest):
+    def test_the_callback_opens_its_return_path_signed_in(self):
+        self.service.route("POST", "/api/auth/desktop/exchange",
+                           harness.Response.json({"authenticated": True}))
+        app = self.start(env={"MIRVEX_DESKTOP_URL": self.world.url(
+            "/desktop/auth/callback/?code=c-42&return_to=%2Fpricing%2F%3Fx%3D1")})
+        opened = self.service.wait_for("GET", path="/pricing/?x=1&surface=desktop",
+                                       since=app.started_at)
+        exchanges = self.service.requests("POST", path="/api/auth/desktop/exchange")
+        self.assertEqual([json.loads(request["body"]) for request in exchanges], [{"code": "c-42"}])
+        self.assertLess(exchanges[0]["time"], opened["time"])
+
+
+if __name__ == "__main__":
+    harness.main()
