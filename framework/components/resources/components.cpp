@@ -1,14 +1,18 @@
 #include "components/resources/components.hpp"
 
-#include "components/named_component.hpp"
+#include "components/image/component.hpp"
+#include "components/menu/component.hpp"
+#include "components/resources/component.hpp"
+#include "components/resources/webview_tables.hpp"
 
 namespace velum::resources {
 
 std::vector<std::unique_ptr<Component>> components() {
+    const auto tables = std::make_shared<WebviewTables>();
     std::vector<std::unique_ptr<Component>> made;
-    made.push_back(named_component("resources"));
-    made.push_back(named_component("image"));
-    made.push_back(named_component("menu"));
+    made.push_back(component(tables));
+    made.push_back(image::component(tables));
+    made.push_back(menu::component(tables));
     return made;
 }
 
