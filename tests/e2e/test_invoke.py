@@ -30,8 +30,7 @@ class BothTransports(harness.EndToEndTest):
         # Only get_current of the deep-link commands is in the table.
         self.assertEqual(over_scheme["deepLinkRegister"],
                          {"rejected": "Command plugin:deep-link|register not allowed by ACL"})
-        # Admitted, but the window component has no commands yet.
-        self.assertEqual(over_scheme["windowTitle"], {"rejected": "Command title not found"})
+        self.assertEqual(over_scheme["windowTitle"], {"resolved": "mirvex"})
         self.assertEqual(over_scheme["upperCase"], {"resolved": None})
         self.assertEqual(over_messages, over_scheme)
         self.assertEqual(len(self.tools.calls("xdg-open")), 2)
