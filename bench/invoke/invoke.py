@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""Round trip of a page request: velum's invoke against a bare WebKit script message with reply.
+
+    bench/invoke/invoke.py --velum PATH --bare PATH [--runs N] [--calls N]
+
+Both programs load the same page from the stand-in web service (https://APP_HOST/bench/...)
+in the end-to-end sandbox. The page makes `calls` sequential round trips, each timed with
+performance.now(), and posts the times back: velum_invoke's page calls
+window.__VELUM__.core.invoke("plugin:app|version") (the bridge, the invoke key and the access
+check included); bare_invoke's page posts a script message that a handler answers at once.
+The programs alternate, `runs` starts each, each in a fresh desktop session; the report pools
+every call of a program and gives its median and 99th percentile and their ratios (target for
+the median: at most 1.5).
+"""
+
+import argparse
+import statistics
+import sys
+import tempfile
+from pathlib import Path
+
+REPOSITORY = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(REPOSITORY / "tests" / "e2e"))
+
+import harness  # noqa: E402
+
+PAGE = Path(__file__).resolve().parent / "invoke.html"
+PAGE_PATH = "/bench/invoke.html"
+TARGET_RATIO = 1.5
+
+
+def run_once(program: str, mode: str, calls: int, folder: Path,
+             service: harness.WebService) -> dict:
+    url = f"https://{harness.app_host()}{PAGE_PATH}?mode={mode}&calls={calls}"
+    with tempfile.TemporaryDirectory(dir=folder) as session_folder:
+        root = Path(session_folder)
+        with harness.Desktop(root / "desktop", harness.Tools(root / "tools")) as desktop:
+            app = desktop.start(program, url)
+            report = service.wait_for_report("invoke-" + mode, since=app.started_at, timeout=120)
+            app.stop()
+    return report
+
+
+def percentile(values: list[float], fraction: float) -> float:
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(fraction * len(ordered)))]
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[1])
+    parser.add_argument("--velum", required=True)
+    parser.add_argument("--bare", required=True)
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--calls", type=int, default=1000)
+    options = parser.parse_args()
+    subjects = {"velum": str(Path(options.velum).resolve()),
+                "bare": str(Path(options.bare).resolve())}
+    times: dict[str, list[float]] = {mode: [] for mode in subjects}
+    last: dict[str, object] = {}
+    harness.enter()
+    with tempfile.TemporaryDirectory(prefix="mirvex-bench-") as name:
+        folder = Path(name)
+        world = harness.World.prepare(folder)
+        certificates = world.certificates
+        with harness.WebService(folder / "service", certificates.server,
+                                certificates.key) as service:
+            # A cross-origin isolated page gets a finer performance.now() than the 1 ms of
+            # other pages, fine enough to time one round trip.
+            service.route("GET", PAGE_PATH, harness.Response(200, PAGE.read_bytes(), "text/html", [
+                ("Cross-Origin-Opener-Policy", "same-origin"),
+                ("Cross-Origin-Embedder-Policy", "require-corp")]))
+            for round_number in range(options.runs):
+                # Alternate which program goes first, so that drift of the machine hits both.
+                order = list(subjects) if round_number % 2 == 0 else list(reversed(subjects))
+                for mode in order:
+                    report = run_once(subjects[mode], mode, options.calls, folder, service)
+                    times[mode].extend(report["times"])
+                    if not report["isolated"]:
+                        raise SystemExit("the page was not cross-origin isolated: its clock "
+                                         "counts whole milliseconds")
+                    last[mode] = report["last"]
+
+    print(f"page request round trip, {options.runs} runs of {options.calls} calls each")
+    print(f"{'program':<8} {'median (us)':>12} {'p99 (us)':>10}   last answer")
+    figures = {}
+    for mode, values in times.items():
+        figures[mode] = (statistics.median(values), percentile(values, 0.99))
+        print(f"{mode:<8} {figures[mode][0] * 1000:>12.0f} {figures[mode][1] * 1000:>10.0f}   "
+              f"{last[mode]}")
+    velum, bare = figures["velum"], figures["bare"]
+    print(f"{'ratio':<8} {velum[0] / bare[0]:>12.2f} {velum[1] / bare[1]:>10.2f}   "
+          f"(target for the median: at most {TARGET_RATIO:.1f})")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
