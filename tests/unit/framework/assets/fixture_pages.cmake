@@ -13,3 +13,8 @@ if(TARGET unit_framework_assets)
     target_sources(unit_framework_assets PRIVATE ${PROJECT_SOURCE_DIR}/tools/pack_pages/layout.cpp)
     target_include_directories(unit_framework_assets PRIVATE ${PROJECT_SOURCE_DIR}/tools)
 endif()
+
+# The program's page set, for the tests that hold the packer and the provider to public/.
+if(TARGET unit_framework_assets AND TARGET mirvex_page_set)
+    target_link_libraries(unit_framework_assets PRIVATE mirvex_page_set)
+endif()
