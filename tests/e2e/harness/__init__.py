@@ -1,8 +1,9 @@
 """The end-to-end harness: the real program in a sandbox of its own, against a stand-in web
 service, on its own X server and session bus. See tests/e2e/README.md."""
 
+from .browser import Visit, visit as browser_visit
 from .case import EndToEndTest, given_program, main
-from .product import Outcome, ProductService, visit
+from .product import Outcome, ProductService, first_answer
 from .program import Running
 from .sandbox import INSIDE_VARIABLE, enter, processes
 from .session import Desktop
@@ -15,6 +16,6 @@ from .x11 import X11, Geometry
 __all__ = [
     "Desktop", "EndToEndTest", "FAR_EXPIRES", "Geometry", "INSIDE_VARIABLE", "Outcome",
     "ProductService", "REPORT_PREFIX", "Response", "Running", "TEST_PREFIX", "Timeout", "Tools",
-    "WebService", "World", "X11", "app_host", "cookies_of", "enter", "given_program", "main",
-    "processes", "visit", "wait_until",
+    "Visit", "WebService", "World", "X11", "app_host", "browser_visit", "cookies_of", "enter",
+    "first_answer", "given_program", "main", "processes", "wait_until",
 ]

@@ -239,7 +239,7 @@ class ProductService:
         return Response(302, b"", "text/plain", [("Location", location)])
 
 
-def visit(address: str) -> tuple[int, dict[str, str]]:
+def first_answer(address: str) -> tuple[int, dict[str, str]]:
     """GET `address` as a browser's first step would, without following a redirect: the
     status and the headers (lower-case names). Inside the sandbox the stand-in is trusted."""
     parts = urllib.parse.urlsplit(address)

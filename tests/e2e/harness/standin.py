@@ -30,6 +30,8 @@ REPORT_PREFIX = TEST_PREFIX + "report/"
 # Far enough that the cookie outlives any run, near enough for every cookie parser.
 FAR_EXPIRES = formatdate(time.time() + 10 * 365 * 86400, usegmt=True)
 PLACEHOLDER_PAGE = b"<!doctype html><title>mirvex stand-in</title><p>The page set is empty.</p>\n"
+PAGE_REPORT = "page"
+WATCHER_TAG = f'<script src="{TEST_PREFIX}roads-watch.js"></script>'.encode()
 
 
 @dataclass
@@ -88,6 +90,7 @@ class WebService:
         self.log = RequestLog(folder / "requests.jsonl")
         self._routes: dict[tuple[str, str], Handler] = {}
         self._routes_lock = threading.Lock()
+        self.watching = False
         for (method, path), response in DEFAULT_ROUTES.items():
             self.route(method, path, response)
         # Imported here: the product's endpoints are built on this module's Response.
@@ -118,6 +121,29 @@ class WebService:
     def handler_for(self, method: str, path: str) -> Optional[Handler]:
         with self._routes_lock:
             return self._routes.get((method, path))
+
+    def watch_pages(self) -> None:
+        """From now on, the site's HTML pages carry fixtures/roads-watch.js, which reports what
+        the page shows (report "page": url, title, visible text, root "data-surface",
+        devicePixelRatio, and the place of each visible link and button) after every change."""
+        self.watching = True
+
+    def page_reports(self, since: float = 0) -> list[dict]:
+        """What watched pages reported, in order."""
+        return [json.loads(request["body"])
+                for request in self.requests("POST", path=REPORT_PREFIX + PAGE_REPORT,
+                                             since=since)]
+
+    def wait_for_page(self, shows: str, since: float = 0, timeout: float = 30,
+                      path: Optional[str] = None) -> dict:
+        """The first report of a watched page whose visible text holds `shows` (and whose
+        address has the path `path`, when given)."""
+        def matching():
+            return [report for report in self.page_reports(since)
+                    if shows in report["text"]
+                    and (path is None or urllib.parse.urlsplit(report["url"]).path == path)]
+
+        return wait_until(matching, timeout, f"a page showing {shows!r}")[0]
 
     def requests(self, method: Optional[str] = None, host: Optional[str] = None,
                  path: Optional[str] = None, since: float = 0) -> list[dict]:
@@ -246,7 +272,10 @@ class _RequestHandler(BaseHTTPRequestHandler):
             return _test_answer(entry, path[len(TEST_PREFIX) :])
         if path.startswith("/api/"):
             return Response.json({"error": "the stand-in has no answer for " + path}, 404)
-        return _static(PUBLIC, path, fallback_root=True, query=address.query)
+        page = _static(PUBLIC, path, fallback_root=True, query=address.query)
+        if self.server.service.watching and page.content_type.startswith("text/html"):
+            page.body = _with_watcher(page.body)
+        return page
 
     def _send(self, response: Response) -> None:
         if response.dropped:
@@ -269,6 +298,13 @@ def _host_name(host: str) -> str:
     if host.startswith("["):
         return host[: host.find("]") + 1]
     return host.rsplit(":", 1)[0]
+
+
+def _with_watcher(page: bytes) -> bytes:
+    """The page with the watcher's script at the end of its head (or at its start)."""
+    end = page.lower().find(b"</head>")
+    at = end if end >= 0 else 0
+    return page[:at] + WATCHER_TAG + page[at:]
 
 
 def _test_answer(entry: dict, rest: str) -> Response:

@@ -98,6 +98,11 @@ class X11:
         finally:
             xlib.XCloseDisplay(display)
 
+    def click(self, window: int, x: float, y: float) -> None:
+        """A real left click at (`x`, `y`) of the window's inside, in pixels."""
+        self._run("xdotool", "mousemove", "--window", str(window), str(round(x)), str(round(y)),
+                  "click", "1")
+
     def screenshot(self, window: int, path: Path) -> Path:
         self._run("import", "-window", str(window), str(path))
         return path
