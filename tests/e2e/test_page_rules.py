@@ -29,7 +29,13 @@ class PageRecord:
         return [call.get("result", call.get("thrown")) for call in self.of("call")]
 
     def texts(self, element: str) -> list[str]:
-        return [state["text"] for state in self.of("element") if state["id"] == element]
+        """The texts that the element showed, in order; a change of its other states alone
+        (shown, hidden, class) adds none."""
+        shown: list[str] = []
+        for state in self.of("element"):
+            if state["id"] == element and (not shown or shown[-1] != state["text"]):
+                shown.append(state["text"])
+        return shown
 
     def last(self, element: str) -> dict:
         return [state for state in self.of("element") if state["id"] == element][-1]
@@ -132,6 +138,11 @@ class SameOriginLinks(PageCases, harness.EndToEndTest):
                               "page": with_query(page, "surface=" + surface),
                               "calls": [{"fn": "withDesktopSurface", "args": [path]}
                                         for path, _ in rows], "settle": 100})
+        links = ("[...document.querySelectorAll('#viewPlans, #openEnterprise, #installAction,"
+                 " [data-download-link], #apiGuide')].map((link) => link.getAttribute('href'))")
+        for surface in ("desktop", "web"):
+            cases.append({"name": "workspace-" + surface, "page": "/?surface=" + surface,
+                          "calls": calling("eval", links), "settle": 100})
         # The sign-in callback page's own copy always applies and sends other origins home.
         cases.append({"name": "callback", "page": "/desktop/auth/callback/",
                       "calls": [{"fn": "withDesktopSurface", "args": [path]}
@@ -141,6 +152,14 @@ class SameOriginLinks(PageCases, harness.EndToEndTest):
             with self.subTest(page=page):
                 self.assertEqual(records[f"{p}-desktop"].results(), [result for _, result in rows])
                 self.assertEqual(records[f"{p}-web"].results(), [path for path, _ in rows])
+        # In document order: the install action, "View plans", "Open Enterprise", the API key
+        # guide, and the two download links.
+        workspace = ["/download/", "/pricing/", "/pricing/#enterprise", "/open-api/",
+                     "/download/", "/download/"]
+        self.assertEqual(records["workspace-web"].results(), [workspace])
+        self.assertEqual(records["workspace-desktop"].results(), [[
+            link.replace("/#", "/?surface=desktop#") if "#" in link else link + "?surface=desktop"
+            for link in workspace]])
         callback = [result if result.startswith("/") else "/?surface=desktop"
                     for _, result in rows]
         self.assertEqual(records["callback"].results(), callback)
@@ -281,10 +300,8 @@ class CheckoutDefaults(PageCases, harness.EndToEndTest):
         cases = []
         for r, (query, *_) in enumerate(rows):
             for surface in ("desktop", "web"):
-                cases.append({"name": f"{r}-{surface}",
-                              "page": with_query("/checkout/",
-                                                 "&".join(filter(None, (query, "surface=" + surface)))),
-                              "settle": 300})
+                page = "/checkout/?" + "&".join(filter(None, (query, "surface=" + surface)))
+                cases.append({"name": f"{r}-{surface}", "page": page, "settle": 300})
         records = self.run_cases("defaults", cases)
         for r, (query, plan, billing) in enumerate(rows):
             for surface in ("desktop", "web"):

@@ -123,6 +123,8 @@ class SignInCallbackPage(rules.PageCases, harness.EndToEndTest):
             "good-home": harness.Response.json({"authenticated": True}),
             "good-long": harness.Response.json({"authenticated": True}),
             "good-far": harness.Response.json({"authenticated": True}),
+            "good-slash": harness.Response.json({"authenticated": True}),
+            "good-tab": harness.Response.json({"authenticated": True}),
             "text-true": harness.Response.json({"authenticated": "true"}),
             "signed-out": harness.Response.json({"authenticated": False}),
             "told": harness.Response.json({"error": "This sign-in code was used already."}, 401),
@@ -144,6 +146,11 @@ class SignInCallbackPage(rules.PageCases, harness.EndToEndTest):
             ("good-long", long_path, "Signed in. Opening Workspace...", False,
              long_path[:500] + "?surface=desktop"),
             ("good-far", "//example.test/x", "Signed in. Opening Workspace...", False,
+             "/?surface=desktop"),
+            # Paths that the URL parser reads as another host end on the workspace too.
+            ("good-slash", "/\\example.test/x", "Signed in. Opening Workspace...", False,
+             "/?surface=desktop"),
+            ("good-tab", "/\t/example.test/x", "Signed in. Opening Workspace...", False,
              "/?surface=desktop"),
             ("text-true", "/docs/", expired, True, None),
             ("signed-out", "/docs/", expired, True, None),
@@ -217,7 +224,7 @@ class PaymentReturnPage(rules.PageCases, harness.EndToEndTest):
                 "attach this plan to your account automatically.")
         pending = "Payment confirmation is still pending. " + CONFIRM_LATER
         finishing = "Finishing payment confirmation…"
-        # (name, query, surface, message texts after the first, link text)
+        # (name, query, surface, message texts after the placeholder, link text)
         rows = (
             ("done", "checkout_id=done", "desktop", [confirmed], "Open Workspace now"),
             ("unbound", "checkout_id=unbound", "desktop", [bind],
@@ -330,8 +337,12 @@ class PricingCheckout(rules.PageCases, harness.EndToEndTest):
                 cases.append({"name": f"{plan}-{surface}", "api": "core",
                               "page": f"/pricing/?surface={surface}&case={plan}",
                               "calls": click(plan), "settle": 9500})
+        # A completion message that does not come from the provider's origin is ignored.
+        message = rules.calling("eval", "new Promise((done) => setTimeout(done, 800)).then(() =>"
+                                " window.postMessage({ source: 'creem-embed', version: 1,"
+                                " type: 'completed', checkoutId: 'c-gray' }, '*'))")
         cases.append({"name": "gray", "page": "/pricing/?surface=desktop",
-                      "calls": test_plan, "settle": 2500})
+                      "calls": test_plan + message, "settle": 2500})
         records = self.run_cases("pricing", cases, timeout=90)
 
         sign_in = "This plan needs account sign-in first. Redirecting to Google login..."
@@ -370,7 +381,8 @@ class PricingCheckout(rules.PageCases, harness.EndToEndTest):
             self.assertEqual(status.asked[f"c-team-{surface}"], 11)
         self.assertCountEqual([json.loads(request["body"]) for request in
                                self.service.requests("POST", path="/api/creem/status")],
-                              [{"checkoutId": "c-max-desktop"}] * 3 + [{"checkoutId": "c-max-web"}] * 3)
+                              [{"checkoutId": "c-max-desktop"}] * 3 +
+                              [{"checkoutId": "c-max-web"}] * 3)
         team = records["team-desktop"]
         asked = team.times("checkoutStatus", confirming)
         gave_up = team.times("checkoutStatus", syncing)
