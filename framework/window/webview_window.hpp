@@ -20,7 +20,7 @@ public:
     // when config.visible says so. The window shows `icon`, the application's window icon, when
     // there is one.
     WebviewWindow(WebKitWebContext* web_context, const WindowConfig& config,
-                  const std::optional<Icon>& icon = std::nullopt);
+                  const std::optional<Icon>& icon);
     ~WebviewWindow();
     WebviewWindow(const WebviewWindow&) = delete;
     WebviewWindow& operator=(const WebviewWindow&) = delete;

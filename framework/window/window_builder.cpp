@@ -103,7 +103,8 @@ std::expected<Window, WindowError> create_window(const AppHandle& app, const Win
         return std::unexpected(WindowError::duplicate_label);
     }
     auto window = std::make_unique<detail::WebviewWindow>(shared_web_context(app.state()),
-                                                          with_page_scripts(state, config));
+                                                          with_page_scripts(state, config),
+                                                          state.context.window_icon);
     // Set before the loop runs again, so no asset request of this web view goes without it.
     set_asset_window_origin(window->web_view(), config.url.href());
     detail::connect_page_requests(window->web_view(), app.state(), config.label);
