@@ -31,42 +31,40 @@ function options(argv) {
     return found.url && found.until !== undefined && found.timeout > 0 ? found : null;
 }
 
+// The browser is not closed: leaving the process ends it at once (playwright kills what it
+// launched), where a polite close takes seconds.
 async function visit({ url, until, timeout }) {
     const browser = await chromium.launch({ executablePath: CHROMIUM });
-    try {
-        // The stand-in's certificate comes from the test's own CA, which Chromium's store
-        // does not hold.
-        const context = await browser.newContext({ ignoreHTTPSErrors: true });
-        const page = await context.newPage();
-        const navigations = [];
-        let matched = null;
-        let settle;
-        const done = new Promise((resolve) => {
-            settle = resolve;
-        });
-        page.on("request", (request) => {
-            if (!request.isNavigationRequest() || request.frame() !== page.mainFrame()) {
-                return;
-            }
-            navigations.push(request.url());
-            if (until && matched === null && request.url().startsWith(until)) {
-                matched = request.url();
-                settle(true);
-            }
-        });
-        const timer = setTimeout(() => settle(false), timeout);
-        await page.goto(url, { timeout }).catch(() => {});
-        if (!until) {
-            await page.waitForLoadState("networkidle", { timeout }).catch(() => {});
+    // The stand-in's certificate comes from the test's own CA, which Chromium's store does not
+    // hold.
+    const context = await browser.newContext({ ignoreHTTPSErrors: true });
+    const page = await context.newPage();
+    const navigations = [];
+    let matched = null;
+    let settle;
+    const done = new Promise((resolve) => {
+        settle = resolve;
+    });
+    page.on("request", (request) => {
+        if (!request.isNavigationRequest() || request.frame() !== page.mainFrame()) {
+            return;
+        }
+        navigations.push(request.url());
+        if (until && matched === null && request.url().startsWith(until)) {
+            matched = request.url();
             settle(true);
         }
-        const reached = await done;
-        clearTimeout(timer);
-        const text = await page.innerText("body", { timeout: 2000 }).catch(() => "");
-        return { reached, report: { navigations, until: matched, url: page.url(), text } };
-    } finally {
-        await browser.close();
+    });
+    const timer = setTimeout(() => settle(false), timeout);
+    await page.goto(url, { timeout }).catch(() => {});
+    if (!until) {
+        await page.waitForLoadState("networkidle", { timeout }).catch(() => {});
+        settle(true);
     }
+    const reached = await done;
+    clearTimeout(timer);
+    const text = await page.evaluate(() => document.body.innerText).catch(() => "");
+    return { reached, report: { navigations, until: matched, url: page.url(), text } };
 }
 
 async function main() {

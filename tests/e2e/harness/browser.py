@@ -5,6 +5,7 @@ the user's browser would and tells where the pages sent it, deep links included.
 """
 
 import json
+import os
 import shutil
 import subprocess
 import unittest
@@ -38,9 +39,13 @@ def usable() -> Optional[str]:
     return None
 
 
-def visit(address: str, env: dict[str, str], until: Optional[str] = None,
-          timeout: float = 30) -> Visit:
-    """Open `address`; with `until`, wait for a navigation to an address beginning with it."""
+def visit(address: str, until: Optional[str] = None, timeout: float = 30,
+          env: Optional[dict[str, str]] = None) -> Visit:
+    """Open `address`; with `until`, wait for a navigation to an address beginning with it.
+    The browser runs outside the test's desktop session by default, so that nothing it might
+    hand to the desktop reaches the recording tools."""
+    if env is None:
+        env = {"PATH": "/usr/local/bin:/usr/bin:/bin", "HOME": os.environ.get("HOME", "/root")}
     reason = usable()
     if reason:
         raise unittest.SkipTest(reason)
