@@ -51,6 +51,12 @@ void on_popup_deactivate(GtkMenuShell* menu, gpointer) noexcept {
     g_idle_add(destroy_later, g_object_ref(menu));
 }
 
+// Under a menu that has just closed, the web view shows the window's background until it paints
+// that part again; it is not told on its own.
+void on_bar_deactivate(WebKitWebView* web_view) noexcept {
+    gtk_widget_queue_draw(GTK_WIDGET(web_view));
+}
+
 } // namespace
 
 std::optional<WindowBar> menu_bar_of(GtkWindow* window) {
@@ -76,6 +82,8 @@ void set_menu_bar(GtkWindow* window, WebKitWebView* web_view, const std::shared_
     show_children(GTK_MENU_SHELL(widget), menu, std::move(place));
     gtk_box_pack_start(box, widget, FALSE, FALSE, 0);
     gtk_widget_show(widget);
+    g_signal_connect_object(widget, "deactivate", G_CALLBACK(on_bar_deactivate), web_view,
+                            G_CONNECT_SWAPPED);
     g_object_set_data_full(G_OBJECT(window), BAR_KEY,
                            new Bar{widget, WindowBar{menu, source}, std::move(group)}, free_bar);
 }
