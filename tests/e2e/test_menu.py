@@ -97,5 +97,16 @@ class PopUp(harness.EndToEndTest):
         painted_until(lambda shot: set(row(shot, 30)) == {PAGE_COLOUR}, "the pop-up gone")
 
 
+class AppMenu(harness.EndToEndTest):
+    def test_the_app_menu_shows_in_the_window_and_hands_back_the_one_before(self):
+        self.start(env={"MIRVEX_DESKTOP_URL": self.world.url(
+            harness.TEST_PREFIX + "menu-app.html")})
+        findings = self.service.wait_for_report("menu-app")
+        self.assertEqual({key: findings.get(key) for key in ("beforeFirst", "beforeSecond")},
+                         {"beforeFirst": None, "beforeSecond": "app-a"})
+        geometry = self.x11.geometry(self.x11.wait_for_window("mirvex"))
+        self.assertGreater(geometry.height - findings["innerHeight"], 10, "a menu bar")
+
+
 if __name__ == "__main__":
     harness.main()
