@@ -1,7 +1,5 @@
 #include "window/webview_window.hpp"
 
-#include <limits>
-
 namespace velum::detail {
 namespace {
 
@@ -23,14 +21,6 @@ UserContentManagerPtr content_manager_with(const std::vector<std::string>& scrip
 
 using PixbufPtr = GObjectPtr<GdkPixbuf>;
 
-// Pixels that do not fill width x height rows of RGBA would be read past their end.
-bool fits(const Icon& icon) noexcept {
-    constexpr std::uint32_t widest = std::numeric_limits<int>::max() / 4;
-    return icon.width > 0 && icon.height > 0 && icon.width <= widest &&
-           icon.height <= std::numeric_limits<int>::max() &&
-           icon.rgba.size() == std::size_t{icon.width} * icon.height * 4;
-}
-
 // The pixbuf borrows the icon's pixels, which live in static data and outlive every window.
 PixbufPtr pixbuf_of(const Icon& icon) noexcept {
     const auto width = static_cast<int>(icon.width);
@@ -50,7 +40,7 @@ WebviewWindow::WebviewWindow(WebKitWebContext* web_context, const WindowConfig& 
                              const std::optional<Icon>& icon)
     : window_(make_ref(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL)))) {
     gtk_window_set_title(window_.get(), config.title.c_str());
-    if (icon && fits(*icon)) {
+    if (icon) {
         gtk_window_set_icon(window_.get(), pixbuf_of(*icon).get());
     }
     gtk_window_set_default_size(window_.get(), logical_pixels(config.width),
