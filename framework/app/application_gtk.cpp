@@ -1,10 +1,10 @@
 #include "app/application.hpp"
+#include "app/exit.hpp"
 #include "app/fatal.hpp"
 #include "app/state.hpp"
 #include "components/core_components.hpp"
 #include "window/window_builder.hpp"
 
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <gtk/gtk.h>
@@ -103,12 +103,7 @@ void Application::run(RunEventHandler on_event) && {
     g_main_loop_run(state.loop.get());
 
     on_event(handle_, RunEvent::exit);
-    // Components go in reverse order of adding, while the main loop's objects still exist.
-    while (!state.components.empty()) {
-        state.components.pop_back();
-    }
-    std::fflush(nullptr);
-    std::_Exit(EXIT_SUCCESS);
+    exit_process(handle_, EXIT_SUCCESS);
 }
 
 } // namespace velum

@@ -1,5 +1,6 @@
 #pragma once
-// Ending the process from outside the event loop, with the same clean-up as the end of a run.
+// Ending the process: the one place of the clean-up that ends a run, also for an end from outside
+// the event loop.
 #include "app/handle.hpp"
 
 namespace velum {

@@ -7,6 +7,7 @@
 namespace velum {
 
 void exit_process(AppHandle& app, int status) {
+    // Components go in reverse order of adding, while the main loop's objects still exist.
     auto& components = app.state()->components;
     while (!components.empty()) {
         components.pop_back();
