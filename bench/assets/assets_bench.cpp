@@ -78,25 +78,31 @@ BENCHMARK(plain_brotli_largest)
     ->ReportAggregatesOnly(true);
 BENCHMARK(miss)->Unit(benchmark::kNanosecond);
 
-// Keeps the median real time per iteration of each benchmark, for the ratio.
+struct Times {
+    double real = 0;
+    double cpu = 0;
+};
+
+// Keeps the median real and CPU time per iteration of each benchmark, for the ratios.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
     RecordingReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.aggregate_name == "median") {
-                seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
+                times_[run.run_name.function_name] = {run.GetAdjustedRealTime(),
+                                                      run.GetAdjustedCPUTime()};
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    double time_of(const std::string& name) const {
-        const auto found = seconds_.find(name);
-        return found == seconds_.end() ? 0.0 : found->second;
+    Times time_of(const std::string& name) const {
+        const auto found = times_.find(name);
+        return found == times_.end() ? Times{} : found->second;
     }
 
 private:
-    std::map<std::string, double> seconds_;
+    std::map<std::string, Times> times_;
 };
 
 // "VmHWM" or "VmRSS" of this process, in bytes.
@@ -134,14 +140,22 @@ double peak_per_request() {
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    // Repetitions of the provider and of the anchor take turns, so that a change of the shared
+    // machine's load falls on both alike; a flag given on the command line still wins.
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double plain = reporter.time_of("plain_brotli_largest");
-    const double served = reporter.time_of("provider_largest");
-    if (plain > 0 && served > 0) {
-        std::printf("provider / plain brotli, %zu bytes: %.3f (target at most 1.10)\n",
-                    decoded_size(), served / plain);
+    const Times plain = reporter.time_of("plain_brotli_largest");
+    const Times served = reporter.time_of("provider_largest");
+    if (plain.real > 0 && served.real > 0) {
+        // On a loaded machine the CPU times are the steadier pair: both run on one thread.
+        std::printf("provider / plain brotli, %zu bytes: %.3f, CPU time %.3f (target at most "
+                    "1.10)\n",
+                    decoded_size(), served.real / plain.real, served.cpu / plain.cpu);
     }
     std::printf("peak memory of %d requests at once: %.2f x decoded size per request "
                 "(target at most 2)\n",
