@@ -309,12 +309,13 @@ class CheckoutDefaults(PageCases, harness.EndToEndTest):
                     record = records[f"{r}-{surface}"]
                     self.assertEqual(record.last("summary")["text"],
                                      f"Plan: {plan}. Billing: {billing}.")
-        bodies = self.bodies("/api/checkout")
         expected = []
         for _, plan, billing in rows:
             expected.append({"planId": plan, "billing": billing, "surface": "desktop"})
             expected.append({"planId": plan, "billing": billing})
-        self.assertCountEqual(bodies, expected)
+        harness.wait_until(lambda: len(self.bodies("/api/checkout")) >= len(expected), 10,
+                           "a checkout request from every page")
+        self.assertCountEqual(self.bodies("/api/checkout"), expected)
 
 
 class DesktopStylesheet(PageCases, harness.EndToEndTest):

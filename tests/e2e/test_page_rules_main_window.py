@@ -41,31 +41,37 @@ def pixel(shot: tuple[int, int, bytes], x: int, y: int) -> tuple[int, int, int]:
 
 
 class WorkspaceWindow(harness.EndToEndTest):
-    def shots_around_end_key(self, app) -> tuple:
-        """Screenshots of the main window before and after a click in the page and the End key."""
-        window = self.x11.wait_for_window("mirvex")
-        self.service.wait_for("GET", since=app.started_at)
-        self.service.wait_for_quiet(1.5, since=app.started_at)
-        with tempfile.TemporaryDirectory() as folder:
-            before = read_ppm(self.x11.screenshot(window, Path(folder) / "before.ppm"))
-            self.x11.click(window, 900, 300)
-            subprocess.run(["xdotool", "key", "End"], env=self.x11.env, check=True)
-            time.sleep(1)
-            after = read_ppm(self.x11.screenshot(window, Path(folder) / "after.ppm"))
-        return before, after
+    def shot_showing(self, window: int, folder: Path, x: int, y: int, colour: tuple) -> tuple:
+        """The first screenshot whose pixel (x, y) has `colour`: the page has been painted."""
+        def taken():
+            shot = read_ppm(self.x11.screenshot(window, folder / "shot.ppm"))
+            return shot if pixel(shot, x, y) == colour else None
+        return harness.wait_until(taken, 30, f"the colour {colour} at ({x}, {y})")
+
+    def press_end(self, window: int) -> None:
+        """A click in the page, so that it has the keyboard, and the End key."""
+        self.x11.click(window, 900, 300)
+        subprocess.run(["xdotool", "key", "End"], env=self.x11.env, check=True)
 
     def test_end_key_scrolls_a_tall_page(self):
         # Without this, a page that did not scroll would prove nothing about the workspace.
-        app = self.start(env={"MIRVEX_DESKTOP_URL": self.world.url(
+        self.start(env={"MIRVEX_DESKTOP_URL": self.world.url(
             harness.TEST_PREFIX + "pages-tall.html")})
-        before, after = self.shots_around_end_key(app)
-        self.assertEqual(pixel(before, 640, 400), SIDEBAR)
-        self.assertEqual(pixel(after, 640, 400), (0x7B, 0x5C, 0xFF))
+        window = self.x11.wait_for_window("mirvex")
+        with tempfile.TemporaryDirectory() as folder:
+            self.shot_showing(window, Path(folder), 640, 400, SIDEBAR)
+            self.press_end(window)
+            self.shot_showing(window, Path(folder), 640, 400, (0x7B, 0x5C, 0xFF))
 
     def test_the_workspace_fills_the_window_with_nothing_below(self):
         app = self.start()
+        window = self.x11.wait_for_window("mirvex")
         self.service.wait_for("GET", path="/api/runtime", since=app.started_at)
-        before, after = self.shots_around_end_key(app)
+        with tempfile.TemporaryDirectory() as folder:
+            before = self.shot_showing(window, Path(folder), 110, 560, SIDEBAR)
+            self.press_end(window)
+            time.sleep(1.5)
+            after = read_ppm(self.x11.screenshot(window, Path(folder) / "after.ppm"))
         self.assertEqual(before[:2], (1280, 860))
         for shot in (before, after):
             self.assertEqual(pixel(shot, 110, 560), SIDEBAR)

@@ -245,7 +245,7 @@ class PaymentReturnPage(rules.PageCases, harness.EndToEndTest):
             ("none", "order_id=7", "desktop", ["Payment received. Opening your Workspace…"],
              "Open Workspace now"),
         )
-        cases = [{"name": name, "page": f"/success/?{query}&surface={surface}", "settle": 6500}
+        cases = [{"name": name, "page": f"/success/?{query}&surface={surface}", "settle": 8000}
                  for name, query, surface, *_ in rows]
         records = self.run_cases("success", cases, timeout=90)
         links = {
@@ -336,7 +336,7 @@ class PricingCheckout(rules.PageCases, harness.EndToEndTest):
             for plan in ("plus", "pro", "max", "team"):
                 cases.append({"name": f"{plan}-{surface}", "api": "core",
                               "page": f"/pricing/?surface={surface}&case={plan}",
-                              "calls": click(plan), "settle": 9500})
+                              "calls": click(plan), "settle": 12000})
         # A completion message that does not come from the provider's origin is ignored.
         message = rules.calling("eval", "new Promise((done) => setTimeout(done, 800)).then(() =>"
                                 " window.postMessage({ source: 'creem-embed', version: 1,"
@@ -440,27 +440,32 @@ class WorkspaceSignIn(rules.PageCases, harness.EndToEndTest):
         login = rules.calling("eval", 'document.getElementById("loginButton").click()')
         account_shown = {"fn": "eval", "args": [
             '!document.querySelector(\'[data-panel-body="account"]\').hidden']}
+        # name: (surface, global API, click only once the session has loaded)
         rows = {
-            "loading": ("desktop", "core", 0),
-            "signed-in": ("desktop", "core", 800),
-            "unconfigured": ("desktop", "core", 800),
-            "desktop": ("desktop", "core", 800),
-            "no-api": ("desktop", "none", 800),
-            "rejected": ("desktop", "core-reject", 800),
-            "web": ("web", "core", 800),
+            "loading": ("desktop", "core", False),
+            "signed-in": ("desktop", "core", True),
+            "unconfigured": ("desktop", "core", True),
+            "desktop": ("desktop", "core", True),
+            "no-api": ("desktop", "none", True),
+            "rejected": ("desktop", "core-reject", True),
+            "web": ("web", "core", True),
         }
+        session_loaded = rules.calling("eval", "new Promise((done) => { const check = () =>"
+                                       " window.__wova3Diagnostics.sessionLoaded ? done(true) :"
+                                       " setTimeout(check, 20); check(); })")
         records = self.run_cases("workspace", [
-            {"name": name, "page": f"/?surface={surface}&case={name}", "api": api, "wait": wait,
-             "calls": login + [account_shown], "settle": 800}
-            for name, (surface, api, wait) in rows.items()])
+            {"name": name, "page": f"/?surface={surface}&case={name}", "api": api,
+             "calls": (session_loaded if loaded else []) + login + [account_shown],
+             "settle": 800}
+            for name, (surface, api, loaded) in rows.items()])
 
         def toasts(name):
             return records[name].texts("toast")
 
         self.assertEqual(toasts("loading"), ["", "Checking sign-in status..."])
-        self.assertEqual(records["signed-in"].results()[1], True)
+        self.assertEqual(records["signed-in"].results()[-1], True)
         self.assertEqual(toasts("signed-in"), [""])
-        self.assertEqual(records["unconfigured"].results()[1], True)
+        self.assertEqual(records["unconfigured"].results()[-1], True)
         self.assertEqual(toasts("unconfigured"),
                          ["", "Google OAuth setup is required before sign-in can start."])
         reopen = "Continue Google sign-in in your browser. mirvex will reopen after login."
