@@ -199,19 +199,27 @@ private:
         };
     }
 
-    Read<detail::WebviewWindow*> window_named(const std::string& label) const {
+    struct TargetWindow {
+        std::string label;
+        detail::WebviewWindow* window;
+    };
+
+    // The window that the arguments name, else the requesting one.
+    Read<TargetWindow> target_window(const Invoke& request, const Json& args) const {
+        std::string label = request.window_label;
+        if (resources::member(args, "window") != nullptr) {
+            auto named = resources::read_string(args, "window");
+            if (!named) {
+                return std::unexpected(std::move(named.error()));
+            }
+            label = std::move(*named);
+        }
         const auto state = app_.lock();
         auto* window = state ? state->windows.find(label) : nullptr;
         if (window == nullptr) {
             return std::unexpected("window " + label + " not found");
         }
-        return window;
-    }
-
-    std::string window_label_of(const Invoke& request, const Json& args) const {
-        const auto* window = resources::member(args, "window");
-        return window != nullptr && window->is_string() ? window->get<std::string>()
-                                                        : request.window_label;
+        return TargetWindow{std::move(label), window};
     }
 
     // Commands ----------------------------------------------------------------------------------
@@ -360,12 +368,11 @@ private:
         if (!menu || !at) {
             return std::unexpected(menu ? at.error() : menu.error());
         }
-        const std::string label = window_label_of(request, args);
-        const auto window = window_named(label);
-        if (!window) {
-            return std::unexpected(window.error());
+        const auto target = target_window(request, args);
+        if (!target) {
+            return std::unexpected(target.error());
         }
-        pop_up((*window)->gtk_window(), *menu, place_for(label, **menu), *at);
+        pop_up(target->window->gtk_window(), *menu, place_for(target->label, **menu), *at);
         return nullptr;
     }
 
@@ -420,15 +427,14 @@ private:
         if (!menu) {
             return std::unexpected(menu.error());
         }
-        const std::string label = window_label_of(request, args);
-        const auto window = window_named(label);
-        if (!window) {
-            return std::unexpected(window.error());
+        const auto target = target_window(request, args);
+        if (!target) {
+            return std::unexpected(target.error());
         }
-        GtkWindow* gtk_window = (*window)->gtk_window();
+        GtkWindow* gtk_window = target->window->gtk_window();
         const auto before = menu_bar_of(gtk_window);
-        set_menu_bar(gtk_window, (*window)->web_view(), *menu, BarSource::window,
-                     place_for(label, **menu));
+        set_menu_bar(gtk_window, target->window->web_view(), *menu, BarSource::window,
+                     place_for(target->label, **menu));
         return previous(request, before ? before->menu : nullptr);
     }
 

@@ -188,6 +188,7 @@ TEST_F(MenuComponent, BadRequestsGetAFailureTextEach) {
         {"set_as_window_menu", {{"rid", submenu}}, rid(submenu) + " is a submenu, not a menu"},
         {"set_as_window_menu", {{"rid", bar}, {"window", "nowhere"}}, "window nowhere not found"},
         {"popup", {{"rid", bar}}, "window main not found"},
+        {"popup", {{"rid", bar}, {"window", 1}}, "argument window must be a string"},
         {"popup",
          {{"rid", bar}, {"at", {{"x", "left"}}}},
          "argument at must be {x, y} in logical pixels"},
