@@ -6,7 +6,6 @@ the runner itself sits in the main window."""
 
 import json
 import sys
-import urllib.parse
 
 import harness
 
@@ -48,10 +47,13 @@ class PageRecord:
 class PageCases:
     """Mixin for EndToEndTest: run a table of cases in the runner and read back each record."""
 
-    def run_cases(self, suite: str, cases: list[dict], timeout: float = 60) -> dict:
+    def start_runner(self, suite: str, cases: list[dict]) -> harness.Running:
         self.service.route("GET", CASES_PATH, harness.Response.json(cases))
-        self.started = self.start(env={"MIRVEX_DESKTOP_URL": self.world.url(
+        return self.start(env={"MIRVEX_DESKTOP_URL": self.world.url(
             f"{harness.TEST_PREFIX}pages-runner.html?suite={suite}")})
+
+    def run_cases(self, suite: str, cases: list[dict], timeout: float = 60) -> dict:
+        self.start_runner(suite, cases)
         try:
             findings = self.service.wait_for_report("pages-" + suite, timeout=timeout)
         except harness.Timeout:

@@ -279,16 +279,12 @@ class PaymentReturnPage(rules.PageCases, harness.EndToEndTest):
         self.assertEqual(confirm[0]["headers"]["content-type"], "application/json")
 
     def test_in_a_browser_frame_the_whole_tab_goes_to_the_workspace(self):
-        started = time.monotonic()
-        self.run_cases_without_report("framed", [
+        app = self.start_runner("framed", [
             {"name": "framed", "page": "/success/?order_id=7", "settle": 5000}])
-        top = self.service.wait_for("GET", path="/", since=started)
+        top = self.service.wait_for("GET", path="/", since=app.started_at)
         self.assertEqual(top["host"], self.world.app_host)
-
-    def run_cases_without_report(self, suite: str, cases: list[dict]) -> None:
-        self.service.route("GET", rules.CASES_PATH, harness.Response.json(cases))
-        self.start(env={"MIRVEX_DESKTOP_URL": self.world.url(
-            f"{harness.TEST_PREFIX}pages-runner.html?suite={suite}")})
+        # A frame's own navigation would load an "iframe"; this is the main window's page.
+        self.assertEqual(top["headers"]["sec-fetch-dest"], "document")
 
 
 class PricingCheckout(rules.PageCases, harness.EndToEndTest):
