@@ -41,10 +41,16 @@ class SignInRoad(harness.EndToEndTest):
         return app, window
 
     def click(self, window: int, text: str, since: float) -> None:
-        """A real click on the visible link or button whose text is `text`."""
-        page = self.service.page_reports(since)[-1]
-        control = next(item for item in page["controls"] if item["text"] == text)
-        scale = page["scale"]
+        """A real click on the visible link or button whose text is `text`, where the page's
+        latest report placed it."""
+        def placed():
+            for page in reversed(self.service.page_reports(since)):
+                for item in page["controls"]:
+                    if item["text"] == text:
+                        return page["scale"], item
+            return None
+
+        scale, control = harness.wait_until(placed, 30, f"a control {text!r} on the page")
         self.x11.click(window, (control["x"] + control["width"] / 2) * scale,
                        (control["y"] + control["height"] / 2) * scale)
 
