@@ -7,6 +7,10 @@
 #include "components/event/arguments.hpp"
 #include "components/event/worker.hpp"
 
+#include <exception>
+#include <optional>
+#include <string>
+
 namespace velum::event {
 namespace {
 
@@ -85,9 +89,20 @@ private:
             if (!alive) {
                 return;
             }
-            static_cast<void>(alive->events.emit_serialised(event, payload));
-            alive->queue.post(
-                [resolver = std::move(resolver)]() mutable { resolver.resolve(nullptr); });
+            // A listener that throws still leaves the page with an answer.
+            std::optional<std::string> failure;
+            try {
+                static_cast<void>(alive->events.emit_serialised(event, payload));
+            } catch (const std::exception& error) {
+                failure = error.what();
+            }
+            alive->queue.post([resolver = std::move(resolver), failure]() mutable {
+                if (failure) {
+                    resolver.reject(*failure);
+                } else {
+                    resolver.resolve(nullptr);
+                }
+            });
         });
     }
 

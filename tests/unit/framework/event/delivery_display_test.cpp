@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -211,6 +212,13 @@ TEST_F(DeliveryOnDisplay, APageEmitRunsApplicationListenersOffTheMainThread) {
     ASSERT_TRUE(ran);
     EXPECT_TRUE(off_main);
     EXPECT_EQ(payload, R"(["mirvex://x/y"])");
+}
+
+TEST_F(DeliveryOnDisplay, APageEmitWhoseApplicationListenerThrowsIsRejectedWithItsText) {
+    handle().listen("page/throws",
+                    [](const velum::Event&) { throw std::runtime_error("listener failed"); });
+    EXPECT_EQ(run(R"js(return await __VELUM__.event.emit("page/throws", 1).catch((e) => e))js"),
+              "\"listener failed\"");
 }
 
 TEST_F(DeliveryOnDisplay, ListenersOfAPageThatHasGoneAreForgotten) {
