@@ -89,8 +89,8 @@ class SignInRoad(harness.EndToEndTest):
         self.assertEqual(exchange["headers"]["content-type"], "application/json")
         visit = self.service.requests("GET", host, since=second.started_at)[0]
         self.assertEqual(urllib.parse.urlsplit(visit["path"]).path, CALLBACK)
-        self.assertEqual(query_pairs(visit["path"]),
-                         [("surface", "desktop"), ("code", pairs["code"]), ("return_to", RETURN_TO)])
+        self.assertEqual(query_pairs(visit["path"]), [
+            ("surface", "desktop"), ("code", pairs["code"]), ("return_to", RETURN_TO)])
 
         landed = self.service.wait_for("GET", host, RETURN_TO, since=exchange["time"])
         self.assertIn(SESSION_COOKIE, harness.cookies_of(landed))

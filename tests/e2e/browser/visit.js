@@ -14,6 +14,7 @@
 const { chromium } = require("playwright-core");
 
 const CHROMIUM = "/usr/bin/chromium";
+const USAGE = "usage: node visit.js <url> [--until <url prefix>] [--timeout <ms>]\n";
 
 function options(argv) {
     const found = { url: null, until: null, timeout: 30000 };
@@ -70,7 +71,7 @@ async function visit({ url, until, timeout }) {
 async function main() {
     const chosen = options(process.argv.slice(2));
     if (!chosen) {
-        process.stderr.write("usage: node visit.js <url> [--until <url prefix>] [--timeout <ms>]\n");
+        process.stderr.write(USAGE);
         return 2;
     }
     const { reached, report } = await visit(chosen);

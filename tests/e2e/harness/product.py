@@ -199,7 +199,8 @@ class ProductService:
         scenario, asked = self._take(CHECKOUT)
         body = read_json(request)
         if scenario.outcome is Outcome.SIGN_IN_REQUIRED:
-            back = f"/checkout/?planId={body.get('planId', 'pro')}&billing={body.get('billing', 'annual')}"
+            back = "/checkout/?" + urllib.parse.urlencode(
+                [("planId", body.get("planId", "pro")), ("billing", body.get("billing", "annual"))])
             return Response.json({"error": "Sign in to continue.",
                                   "signInPath": GOOGLE + "?" + urllib.parse.urlencode(
                                       [("return_to", back)])}, 401)
