@@ -15,6 +15,9 @@ TITLE = "mirvex"
 START = "/?surface=desktop"
 SEQUENTIAL = 100
 AT_ONCE = 20
+# The targets are workspace addresses; a page of nothing keeps each load as short as the
+# hand-over it shows, so that the next navigation rarely cancels it before it is sent.
+BLANK_PAGE = b"<!doctype html><title>mirvex</title>"
 
 
 def link(order_id: int) -> str:
@@ -59,6 +62,7 @@ class BusMonitor:
 class ManySecondStarts(harness.EndToEndTest):
     def setUp(self):
         super().setUp()
+        self.service.route("GET", "/", harness.Response(200, BLANK_PAGE, "text/html"))
         self.app = self.start()
         self.x11.wait_for_window(TITLE)
         self.service.wait_for("GET", self.world.app_host, START, since=self.app.started_at)
