@@ -20,6 +20,7 @@
 #include "app/handle.hpp"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -66,7 +67,7 @@ void deliver_to_page(const std::shared_ptr<AppState>& state, std::string webview
                      CallbackId id, std::string payload, Delivered delivered = {});
 
 // Messages longer than this go to the channel queue and the page fetches them.
-inline constexpr std::size_t CHANNEL_INLINE_LIMIT = 16 * 1024;
+inline constexpr std::size_t CHANNEL_INLINE_LIMIT = std::size_t{16} * 1024;
 
 } // namespace detail
 } // namespace velum

@@ -92,7 +92,9 @@ private:
             // A listener that throws still leaves the page with an answer.
             std::optional<std::string> failure;
             try {
-                static_cast<void>(alive->events.emit_serialised(event, payload));
+                if (auto emitted = alive->events.emit_serialised(event, payload); !emitted) {
+                    failure = std::string(describe(emitted.error()));
+                }
             } catch (const std::exception& error) {
                 failure = error.what();
             }

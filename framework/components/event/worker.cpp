@@ -21,8 +21,10 @@ Worker::Worker() : pool_(g_thread_pool_new(run_one, nullptr, 1, FALSE, nullptr))
 
 void Worker::run(std::function<void()> work) {
     auto owned = std::make_unique<std::function<void()>>(std::move(work));
-    if (g_thread_pool_push(pool_.get(), owned.get(), nullptr) != FALSE) {
-        static_cast<void>(owned.release());
+    // The pool owns the work from here; on a refusal it comes back to us.
+    std::function<void()>* handed = owned.release();
+    if (g_thread_pool_push(pool_.get(), handed, nullptr) == FALSE) {
+        owned.reset(handed);
     }
 }
 

@@ -38,7 +38,7 @@ protected:
         context.global_api_scripts = global_api_;
         auto built = velum::Application::build(velum::Builder(), std::move(context));
         ASSERT_TRUE(built);
-        app_.emplace(std::move(*built));
+        handle_ = &app_.emplace(std::move(*built)).handle();
         ASSERT_TRUE(velum::WindowBuilder(handle(), "main", *velum::url::parse("about:blank"))
                         .visible(false)
                         .build());
@@ -52,12 +52,13 @@ protected:
             }
             iterate_until([] { return false; }, 50ms);
         }
+        handle_ = nullptr;
         app_.reset();
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
 
-    velum::AppHandle& handle() { return app_->handle(); }
+    velum::AppHandle& handle() { return *handle_; }
     velum::detail::AppState& state() { return *handle().state(); }
     WebKitWebView* web_view() { return state().windows.find("main")->web_view(); }
 
@@ -134,6 +135,7 @@ protected:
     std::array<std::string_view, 1> global_api_{velum::js::page_api_script};
     int loads_ = 0;
     std::optional<velum::Application> app_;
+    velum::AppHandle* handle_ = nullptr;
 };
 
 TEST_F(DeliveryOnDisplay, ACallbackGetsItsPayloadIntactFromAnyThread) {
@@ -168,8 +170,8 @@ TEST_F(DeliveryOnDisplay, ChannelMessagesArriveInOrderAndLargeOnesAreFetched) {
         const velum::PageChannel channel(app, "main", *id);
         channel.send("first");
         channel.send(large);
-        const velum::PageChannel copy = channel;
-        copy.send(3);
+        // A copy on yet another thread keeps to the same order.
+        std::thread([copy = channel] { copy.send(3); }).join();
     }).join();
     const auto got = nlohmann::json::parse(heard(3));
     ASSERT_EQ(got.size(), 3u);

@@ -11,6 +11,7 @@ using velum::detail::PageListeners;
 
 std::vector<std::uint64_t> ids(const std::vector<velum::detail::PageListener>& listeners) {
     std::vector<std::uint64_t> found;
+    found.reserve(listeners.size());
     for (const auto& listener : listeners) {
         found.push_back(listener.event_id);
     }
