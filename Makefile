@@ -2,12 +2,20 @@
 # developer's convenience.
 BUILD      ?= build
 FUZZ_BUILD ?= build-fuzz
+TSAN_BUILD ?= build-tsan
+ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 WERROR     := $(if $(CI),ON,OFF)
 FUZZ_SECONDS ?= 20
 FUZZ_LONG_SECONDS ?= 600
 
-.PHONY: all deps configure build test unit-test fuzz-build fuzz-test fuzz run bench lint format
+# The framework rooms whose unit tests run once more under a sanitizer: the single-instance
+# engine's threads under ThreadSanitizer; the image, menu and resources components' memory under
+# AddressSanitizer. A room whose tests are not in the tree yet is passed over.
+TSAN_ROOMS ?= single_instance
+ASAN_ROOMS ?= image menu resources
+
+.PHONY: all deps configure build test fuzz-build fuzz run bench lint format tsan-test asan-test
 
 all: build
 
@@ -29,10 +37,33 @@ $(FUZZ_BUILD)/CMakeCache.txt:
 fuzz-build: deps $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
-# The test command: unit and end-to-end tests, then a short run of every fuzz target.
+# The test command: unit and end-to-end tests, a short run of every fuzz target, then the
+# sanitizer runs.
 test: build fuzz-build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(FUZZ_BUILD) --output-on-failure -j $(JOBS) -L fuzz
+	$(MAKE) --no-print-directory tsan-test asan-test
+
+# $(call sanitized_tests,build dir,sanitizer,rooms): configures the build dir (again, so that rooms
+# added since are seen), builds only the rooms' test programs, plain and on-display, of those the
+# tree has, and runs their tests.
+define sanitized_tests
+	cmake -S . -B $(1) -DMIRVEX_SANITIZE=$(2) -DMIRVEX_WERROR=$(WERROR) >/dev/null
+	@targets=$$(cmake --build $(1) --target help | \
+	    sed -n 's/^\.\.\. \(unit_framework_\($(subst $(space),\|,$(strip $(3)))\)\(_display\)\{0,1\}\)$$/\1/p'); \
+	if [ -z "$$targets" ]; then echo "$(2) sanitizer: no tests of $(strip $(3)) yet"; exit 0; fi; \
+	echo "$(2) sanitizer:" $$targets; \
+	cmake --build $(1) -j $(JOBS) --target $$targets && \
+	ctest --test-dir $(1) --output-on-failure -j $(JOBS) \
+	    -R '^unit_framework_($(subst $(space),|,$(strip $(3))))(_on_display)?$$'
+endef
+space := $(subst ,, )
+
+tsan-test: deps
+	$(call sanitized_tests,$(TSAN_BUILD),thread,$(TSAN_ROOMS))
+
+asan-test: deps
+	$(call sanitized_tests,$(ASAN_BUILD),address,$(ASAN_ROOMS))
 
 fuzz: fuzz-build
 	cmake -S . -B $(FUZZ_BUILD) -DFUZZ_SECONDS=$(FUZZ_LONG_SECONDS)
