@@ -10,7 +10,7 @@
 namespace velum::path {
 
 // The numbers are what the page API sends; they never change meaning.
-enum class BaseDirectory : std::uint16_t {
+enum class BaseDirectory : std::uint8_t {
     audio = 1,
     cache,
     config,
@@ -36,8 +36,8 @@ enum class BaseDirectory : std::uint16_t {
     template_files,
 };
 
-inline constexpr std::uint16_t FIRST_BASE_DIRECTORY = 1;
-inline constexpr std::uint16_t LAST_BASE_DIRECTORY = 23;
+inline constexpr std::uint8_t FIRST_BASE_DIRECTORY = 1;
+inline constexpr std::uint8_t LAST_BASE_DIRECTORY = 23;
 
 std::optional<BaseDirectory> base_directory(std::uint64_t number) noexcept;
 

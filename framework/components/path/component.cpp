@@ -40,15 +40,15 @@ InvokeResponse resolve_directory(const Invoke& request, Settings& settings) {
                                std::to_string(FIRST_BASE_DIRECTORY) + " to " +
                                std::to_string(LAST_BASE_DIRECTORY));
     }
-    const auto relative = arguments::optional_string(request, "path");
+    auto relative = arguments::optional_string(request, "path");
     if (!relative) {
         return std::unexpected(relative.error());
     }
     auto base = resolve_base(*directory, user_folders(), settings.identifier);
-    if (!base || !*relative) {
-        return as_response(std::move(base));
+    if (!base) {
+        return std::unexpected(std::move(base.error()));
     }
-    const std::array<std::string, 2> parts{std::move(*base), std::move(**relative)};
+    const std::array<std::string, 2> parts{std::move(*base), std::move(*relative).value_or("")};
     return join(parts);
 }
 

@@ -19,11 +19,10 @@ std::vector<std::string_view> folded_segments(std::string_view path, bool absolu
         if (segment.empty() || segment == ".") {
             continue;
         }
-        if (segment != "..") {
-            kept.push_back(segment);
-        } else if (!kept.empty() && kept.back() != "..") {
+        const bool climbs = segment == "..";
+        if (climbs && !kept.empty() && kept.back() != "..") {
             kept.pop_back();
-        } else if (!absolute) {
+        } else if (!climbs || !absolute) {
             kept.push_back(segment);
         }
     }
@@ -103,7 +102,7 @@ std::string resolve(std::span<const std::string> parts, std::string_view cwd) {
     std::string combined;
     for (auto part = parts.rbegin(); part != parts.rend() && !is_absolute(combined); ++part) {
         if (!part->empty()) {
-            combined = combined.empty() ? *part : *part + "/" + combined;
+            combined.insert(0, combined.empty() ? *part : *part + '/');
         }
     }
     if (!is_absolute(combined)) {

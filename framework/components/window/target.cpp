@@ -17,7 +17,7 @@ requested_target(const Invoke& request, const std::weak_ptr<detail::AppState>& a
     }
     const bool webview = named == Named::webview;
     const std::string& own = webview ? request.webview_label : request.window_label;
-    const std::string& label = given->has_value() ? **given : own;
+    const std::string label = given->value_or(own);
     auto* window = state->windows.find(label);
     if (window == nullptr) {
         return std::unexpected(std::string(webview ? "no web view" : "no window") +

@@ -14,7 +14,8 @@ protected:
         EXPECT_EQ(command_call::resolved(component("app"), "register_listener", listener), nullptr);
     }
     velum::InvokeResponse remove_listener() {
-        return command_call::call(component("app"), "remove_listener", listener).value();
+        return command_call::call(component("app"), "remove_listener", listener)
+            .value_or(std::unexpected("not handled"));
     }
 
     void load(std::string_view label, const char* uri) {

@@ -35,7 +35,7 @@ inline std::optional<velum::InvokeResponse> call(velum::Component& component, st
     return answer;
 }
 
-inline nlohmann::json resolved(velum::Component& component, std::string command,
+inline nlohmann::json resolved(velum::Component& component, const std::string& command,
                                velum::InvokeBody body = nlohmann::json::object(),
                                const From& from = {}) {
     const auto answer = call(component, command, std::move(body), from);
@@ -46,7 +46,7 @@ inline nlohmann::json resolved(velum::Component& component, std::string command,
     return **answer;
 }
 
-inline std::string rejected(velum::Component& component, std::string command,
+inline std::string rejected(velum::Component& component, const std::string& command,
                             velum::InvokeBody body = nlohmann::json::object(),
                             const From& from = {}) {
     const auto answer = call(component, command, std::move(body), from);

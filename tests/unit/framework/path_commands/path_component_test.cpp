@@ -51,14 +51,14 @@ protected:
         ASSERT_TRUE(component_->initialize(no_app, config));
     }
 
-    std::optional<InvokeResponse> call(std::string command, velum::InvokeBody body) {
-        return command_call::call(*component_, std::move(command), std::move(body));
+    std::optional<InvokeResponse> call(const std::string& command, velum::InvokeBody body) {
+        return command_call::call(*component_, command, std::move(body));
     }
-    json resolved(std::string command, json body) {
-        return command_call::resolved(*component_, std::move(command), std::move(body));
+    json resolved(const std::string& command, json body) {
+        return command_call::resolved(*component_, command, std::move(body));
     }
-    std::string rejected(std::string command, velum::InvokeBody body) {
-        return command_call::rejected(*component_, std::move(command), std::move(body));
+    std::string rejected(const std::string& command, velum::InvokeBody body) {
+        return command_call::rejected(*component_, command, std::move(body));
     }
 
     static inline std::filesystem::path home_;

@@ -8,12 +8,11 @@ using nlohmann::json;
 
 class WebviewQueries : public display_app::OnDisplay {
 protected:
-    json resolved(std::string command, json body = json::object(), const From& from = {}) {
-        return command_call::resolved(component("webview"), std::move(command), std::move(body),
-                                      from);
+    json resolved(const std::string& command, json body = json::object(), const From& from = {}) {
+        return command_call::resolved(component("webview"), command, std::move(body), from);
     }
-    std::string rejected(std::string command, json body = json::object()) {
-        return command_call::rejected(component("webview"), std::move(command), std::move(body));
+    std::string rejected(const std::string& command, const json& body = json::object()) {
+        return command_call::rejected(component("webview"), command, body);
     }
 };
 

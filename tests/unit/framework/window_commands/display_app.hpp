@@ -11,7 +11,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <optional>
+#include <memory>
 
 namespace display_app {
 
@@ -29,7 +29,7 @@ protected:
         context.config.identifier = "app.test.velum";
         auto built = velum::Application::build(velum::Builder(), std::move(context));
         ASSERT_TRUE(built) << velum::describe(built.error());
-        app_.emplace(std::move(*built));
+        app_ = std::make_unique<velum::Application>(std::move(*built));
     }
 
     void TearDown() override {
@@ -61,12 +61,13 @@ protected:
     }
 
     // A window on about:blank, mapped (and framed, when a window manager runs) before it returns.
-    void open_window(std::string label, std::string title = "mirvex", int width = 640,
+    void open_window(const std::string& label, const std::string& title = "mirvex", int width = 640,
                      int height = 480) {
-        ASSERT_TRUE(velum::WindowBuilder(handle(), label, *velum::url::parse("about:blank"))
-                        .title(std::move(title))
-                        .inner_size(width, height)
-                        .build());
+        const auto built = velum::WindowBuilder(handle(), label, *velum::url::parse("about:blank"))
+                               .title(title)
+                               .inner_size(width, height)
+                               .build();
+        ASSERT_TRUE(built);
         GtkWidget* widget = GTK_WIDGET(gtk_window(label));
         ASSERT_TRUE(iterate_until([&] { return gtk_widget_get_mapped(widget) != FALSE; }));
         settle(std::chrono::milliseconds(300));
@@ -91,7 +92,7 @@ protected:
 
     test_support::TempFolder folder_;
     test_support::EnvironmentGuard environment_;
-    std::optional<velum::Application> app_;
+    std::unique_ptr<velum::Application> app_;
 };
 
 } // namespace display_app

@@ -9,12 +9,11 @@ using nlohmann::json;
 
 class WindowQueries : public display_app::OnDisplay {
 protected:
-    json resolved(std::string command, json body = json::object(), const From& from = {}) {
-        return command_call::resolved(component("window"), std::move(command), std::move(body),
-                                      from);
+    json resolved(const std::string& command, json body = json::object(), const From& from = {}) {
+        return command_call::resolved(component("window"), command, std::move(body), from);
     }
-    std::string rejected(std::string command, json body = json::object()) {
-        return command_call::rejected(component("window"), std::move(command), std::move(body));
+    std::string rejected(const std::string& command, const json& body = json::object()) {
+        return command_call::rejected(component("window"), command, body);
     }
 
     GdkWindowState surface_state(std::string_view label) {
