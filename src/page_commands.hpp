@@ -15,8 +15,4 @@ bool dispatch_page_command(velum::Invoke& request);
 // text that the page receives.
 std::expected<void, std::string> open_external(std::string_view url);
 
-// The string argument `key` of `command`, with the texts of velum's argument reading.
-std::expected<std::string, std::string> string_argument(const velum::Invoke& request,
-                                                        std::string_view key);
-
 } // namespace mirvex

@@ -2,7 +2,7 @@
 
 #include "app/config.hpp"
 #include "app/glib_ptr.hpp"
-#include "components/app/arguments.hpp"
+#include "app/arguments.hpp"
 #include "components/app/command_table.hpp"
 #include "components/path/base_directory.hpp"
 #include "components/path/posix_path.hpp"

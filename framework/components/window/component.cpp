@@ -2,7 +2,7 @@
 
 #include "app/handle.hpp"
 #include "app/state.hpp"
-#include "components/app/arguments.hpp"
+#include "app/arguments.hpp"
 #include "components/app/command_table.hpp"
 #include "components/window/geometry.hpp"
 #include "components/window/kept_above.hpp"

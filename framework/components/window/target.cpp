@@ -1,7 +1,7 @@
 #include "components/window/target.hpp"
 
 #include "app/state.hpp"
-#include "components/app/arguments.hpp"
+#include "app/arguments.hpp"
 
 namespace velum::window {
 

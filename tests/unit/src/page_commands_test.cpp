@@ -1,5 +1,6 @@
 // How the page-command dispatcher reads open_external's argument; the opener itself is run by the
 // end-to-end tests.
+#include "app/arguments.hpp"
 #include "src/page_commands.hpp"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ TEST(PageCommands, ANonStringUrlNamesTheKindFound) {
         SCOPED_TRACE(body);
         std::optional<velum::InvokeResponse> answer;
         auto invoke = request(nlohmann::json::parse(body), &answer);
-        EXPECT_EQ(mirvex::string_argument(invoke, "url"),
+        EXPECT_EQ(velum::arguments::string(invoke, "url"),
                   std::unexpected(prefix + kind + ", expected a string"));
     }
 }

@@ -1,4 +1,4 @@
-#include "components/app/arguments.hpp"
+#include "app/arguments.hpp"
 
 #include <array>
 #include <charconv>
