@@ -3,8 +3,33 @@
 import json
 import shutil
 import subprocess
+import tempfile
+import unittest
+from pathlib import Path
 
 import harness
+
+
+class Screenshots(unittest.TestCase):
+    def read(self, data: bytes) -> harness.Shot:
+        with tempfile.TemporaryDirectory() as folder:
+            path = Path(folder) / "shot.ppm"
+            path.write_bytes(data)
+            return harness.read_ppm(path)
+
+    def test_both_sample_sizes_read_as_8_bits_and_whitespace_valued_samples_are_kept(self):
+        # A first sample of 0x0A or 0x20 is a pixel, not more of the header's whitespace.
+        wide = bytes([0x0A, 0x0A, 0x20, 0x20, 0x09, 0x09, 0xFF, 0xFF, 0, 0, 0x80, 0x80])
+        for data in (b"P6\n2 1\n255\n\x0a\x20\x09\xff\x00\x80", b"P6 2 1 65535\n" + wide):
+            shot = self.read(data)
+            self.assertEqual((shot.width, shot.height), (2, 1))
+            self.assertEqual(shot.row(0), [(0x0A, 0x20, 0x09), (0xFF, 0x00, 0x80)])
+            self.assertEqual(shot.pixel(1, 0), (0xFF, 0x00, 0x80))
+
+    def test_a_file_that_is_not_a_whole_picture_fails_at_once(self):
+        for data in (b"", b"P6\n", b"P6\n2 1", b"P6\n2 1\n255\n\x01\x02", b"P3\n1 1\n255\n1 2 3"):
+            with self.subTest(data=data), self.assertRaises(AssertionError):
+                self.read(data)
 
 
 class StandInService(harness.EndToEndTest):

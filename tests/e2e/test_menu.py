@@ -10,22 +10,6 @@ import harness
 PAGE_COLOUR = (255, 0, 255)
 
 
-def read_ppm(path: Path) -> tuple[int, int, list[tuple[int, int, int]]]:
-    """Width, height and the pixels of a binary PPM, scaled to 8 bits a channel."""
-    magic, width, height, depth, data = path.read_bytes().split(maxsplit=4)
-    assert magic == b"P6", "a binary PPM"
-    size = 2 if int(depth) > 255 else 1
-    scale = int(depth) / 255
-    samples = [round(int.from_bytes(data[i:i + size], "big") / scale)
-               for i in range(0, int(width) * int(height) * 3 * size, size)]
-    return int(width), int(height), list(zip(samples[0::3], samples[1::3], samples[2::3]))
-
-
-def row(image: tuple[int, int, list[tuple[int, int, int]]], y: int) -> list[tuple[int, int, int]]:
-    width, _, pixels = image
-    return pixels[y * width:(y + 1) * width]
-
-
 class WindowMenu(harness.EndToEndTest):
     def test_the_window_menu_shows_and_its_items_reach_the_page(self):
         self.start(env={"MIRVEX_DESKTOP_URL": self.world.url(
@@ -46,29 +30,28 @@ class WindowMenu(harness.EndToEndTest):
         folder = Path(tempfile.mkdtemp())
         self.addCleanup(shutil.rmtree, folder)
 
-        def screenshot():
-            return read_ppm(self.x11.screenshot(window, folder / "window.ppm"))
-
         def painted_until(condition, what):
-            return harness.wait_until(lambda: (lambda shot: shot if condition(shot) else None)(
-                screenshot()), 10, what)
+            def shot():
+                taken = self.x11.shot(window, folder / "window.ppm")
+                return taken if condition(taken) else None
+            return harness.wait_until(shot, 10, what)
 
         # The web view paints its new place a moment after it moved below the bar.
-        shot = painted_until(lambda shot: set(row(shot, bar + 5)) == {PAGE_COLOUR},
+        shot = painted_until(lambda shot: set(shot.row(bar + 5)) == {PAGE_COLOUR},
                              "the page painted below the bar")
-        self.assertNotIn(PAGE_COLOUR, row(shot, bar // 2), "the bar is not the page")
+        self.assertNotIn(PAGE_COLOUR, shot.row(bar // 2), "the bar is not the page")
 
         def choose(position: int) -> None:
             """File on the menu bar, then its item at `position` once the menu is open."""
             self.x11.click(window, 15, bar / 2)
-            painted_until(lambda shot: PAGE_COLOUR not in row(shot, bar + 10)[:40],
+            painted_until(lambda shot: PAGE_COLOUR not in shot.row(bar + 10)[:40],
                           "the File menu open")
             self.x11.click(window, 40, bar + bar * (position + 0.5) + 4)
 
         choose(0)
         self.assertEqual(self.service.wait_for_report("menu-activated-1"),
                          {"id": "open", "checked": True})
-        painted_until(lambda shot: set(row(shot, bar + 10)) == {PAGE_COLOUR}, "the menu closed")
+        painted_until(lambda shot: set(shot.row(bar + 10)) == {PAGE_COLOUR}, "the menu closed")
         choose(1)
         self.assertEqual(self.service.wait_for_report("menu-activated-2"),
                          {"id": "wrap", "checked": False})
@@ -85,16 +68,16 @@ class PopUp(harness.EndToEndTest):
 
         def painted_until(condition, what):
             def shot():
-                taken = read_ppm(self.x11.screenshot(window, folder / "window.ppm"))
+                taken = self.x11.shot(window, folder / "window.ppm")
                 return taken if condition(taken) else None
             return harness.wait_until(shot, 10, what)
 
         self.x11.click(window, 300, 300)
         self.assertEqual(self.service.wait_for_report("popup-shown"), {})
-        painted_until(lambda shot: PAGE_COLOUR not in row(shot, 30)[20:60], "the pop-up open")
+        painted_until(lambda shot: PAGE_COLOUR not in shot.row(30)[20:60], "the pop-up open")
         self.x11.click(window, 60, 20 + 12 + 4)
         self.assertEqual(self.service.wait_for_report("popup-activated-1"), {"id": "first"})
-        painted_until(lambda shot: set(row(shot, 30)) == {PAGE_COLOUR}, "the pop-up gone")
+        painted_until(lambda shot: set(shot.row(30)) == {PAGE_COLOUR}, "the pop-up gone")
 
 
 class AppMenu(harness.EndToEndTest):

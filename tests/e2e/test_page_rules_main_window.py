@@ -3,7 +3,6 @@ the workspace page fills the window with nothing below it, a page whose address 
 is still on the desktop surface, and the sign-in callback page opens its return path signed in."""
 
 import json
-import subprocess
 import tempfile
 import time
 from pathlib import Path
@@ -14,44 +13,19 @@ SIDEBAR = (0x19, 0x19, 0x27)
 PAPER = (0x10, 0x10, 0x18)
 
 
-def read_ppm(path: Path) -> tuple[int, int, bytes]:
-    """Width, height and 8-bit RGB bytes of a binary PPM, as `import` writes it (which may be
-    16 bits a channel)."""
-    data = path.read_bytes()
-    fields, at = [], 0
-    while len(fields) < 4:
-        while data[at:at + 1].isspace():
-            at += 1
-        start = at
-        while not data[at:at + 1].isspace():
-            at += 1
-        fields.append(data[start:at])
-    magic, width, height, most = fields
-    assert magic == b"P6", magic
-    samples = data[at + 1:]
-    if int(most) > 255:
-        samples = samples[::2]
-    return int(width), int(height), samples
-
-
-def pixel(shot: tuple[int, int, bytes], x: int, y: int) -> tuple[int, int, int]:
-    width, _, rgb = shot
-    at = (y * width + x) * 3
-    return tuple(rgb[at:at + 3])
-
-
 class WorkspaceWindow(harness.EndToEndTest):
-    def shot_showing(self, window: int, folder: Path, x: int, y: int, colour: tuple) -> tuple:
+    def shot_showing(self, window: int, folder: Path, x: int, y: int,
+                     colour: tuple) -> harness.Shot:
         """The first screenshot whose pixel (x, y) has `colour`: the page has been painted."""
         def taken():
-            shot = read_ppm(self.x11.screenshot(window, folder / "shot.ppm"))
-            return shot if pixel(shot, x, y) == colour else None
+            shot = self.x11.shot(window, folder / "shot.ppm")
+            return shot if shot.pixel(x, y) == colour else None
         return harness.wait_until(taken, 30, f"the colour {colour} at ({x}, {y})")
 
     def press_end(self, window: int) -> None:
         """A click in the page, so that it has the keyboard, and the End key."""
         self.x11.click(window, 900, 300)
-        subprocess.run(["xdotool", "key", "End"], env=self.x11.env, check=True)
+        self.x11.key("End")
 
     def test_end_key_scrolls_a_tall_page(self):
         # Without this, a page that did not scroll would prove nothing about the workspace.
@@ -71,12 +45,12 @@ class WorkspaceWindow(harness.EndToEndTest):
             before = self.shot_showing(window, Path(folder), 110, 560, SIDEBAR)
             self.press_end(window)
             time.sleep(1.5)
-            after = read_ppm(self.x11.screenshot(window, Path(folder) / "after.ppm"))
-        self.assertEqual(before[:2], (1280, 860))
+            after = self.x11.shot(window, Path(folder) / "after.ppm")
+        self.assertEqual((before.width, before.height), (1280, 860))
         for shot in (before, after):
-            self.assertEqual(pixel(shot, 110, 560), SIDEBAR)
-            self.assertEqual(pixel(shot, 900, 400), PAPER)
-            self.assertEqual(pixel(shot, 1200, 850), PAPER)
+            self.assertEqual(shot.pixel(110, 560), SIDEBAR)
+            self.assertEqual(shot.pixel(900, 400), PAPER)
+            self.assertEqual(shot.pixel(1200, 850), PAPER)
         # The story and the footer below the workspace are not displayed, so there is nothing
         # to scroll to.
         self.assertEqual(before, after)

@@ -4,6 +4,7 @@ Every script is one sandbox; each of its tests gets a fresh stand-in service (wi
 log and no routes), fresh tool stand-ins and a fresh desktop session.
 """
 
+import faulthandler
 import os
 import sys
 import tempfile
@@ -27,6 +28,10 @@ OPTIONS = {
     "--bare-window": "MIRVEX_E2E_BARE_WINDOW",
     "--app-host": APP_HOST_VARIABLE,
 }
+
+# Seconds after which a test that is still running prints where every thread of the script
+# stands: the script's own time limit is longer, so a hang shows its place in the output.
+HANG_REPORT_AFTER = 200
 
 
 def _take_options(argv: list[str]) -> list[str]:
@@ -63,6 +68,8 @@ class EndToEndTest(unittest.TestCase):
     missing_tools: tuple[str, ...] = ()
 
     def setUp(self):
+        faulthandler.dump_traceback_later(HANG_REPORT_AFTER)
+        self.addCleanup(faulthandler.cancel_dump_traceback_later)
         self.world = World.current()
         folder = Path(self.enterContext(tempfile.TemporaryDirectory(dir=self.world.folder)))
         certificates = self.world.certificates

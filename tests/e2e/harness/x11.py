@@ -8,9 +8,11 @@ from dataclasses import dataclass
 from pathlib import Path
 from typing import Optional
 
+from .picture import Shot, read_ppm
 from .waiting import wait_until
 
 CLIENT_MESSAGE = 33
+TOOL_TIMEOUT = 30
 
 
 class _ClientMessage(ctypes.Structure):
@@ -37,7 +39,9 @@ class X11:
         self.env = env
 
     def _run(self, *argv: str, check: bool = True) -> subprocess.CompletedProcess:
-        return subprocess.run(argv, env=self.env, capture_output=True, text=True, check=check)
+        # An X tool that hangs fails the test that called it, not the whole script.
+        return subprocess.run(argv, env=self.env, capture_output=True, text=True, check=check,
+                              timeout=TOOL_TIMEOUT)
 
     def windows(self, title: str) -> list[int]:
         """Ids of the mapped windows whose title is exactly `title`."""
@@ -103,9 +107,17 @@ class X11:
         self._run("xdotool", "mousemove", "--window", str(window), str(round(x)), str(round(y)),
                   "click", "1")
 
+    def key(self, name: str) -> None:
+        """A real press of the key `name` (an X keysym such as "End") where the focus is."""
+        self._run("xdotool", "key", name)
+
     def screenshot(self, window: int, path: Path) -> Path:
         self._run("import", "-window", str(window), str(path))
         return path
+
+    def shot(self, window: int, path: Path) -> Shot:
+        """A screenshot of the window, taken through `path` (a .ppm file), as pixels."""
+        return read_ppm(self.screenshot(window, path))
 
     def usable(self) -> bool:
         return self._run("xdotool", "getdisplaygeometry", check=False).returncode == 0
