@@ -22,6 +22,17 @@ class WorkspaceWindow(harness.EndToEndTest):
             return shot if shot.pixel(x, y) == colour else None
         return harness.wait_until(taken, 30, f"the colour {colour} at ({x}, {y})")
 
+    def settled_shot(self, window: int, folder: Path) -> harness.Shot:
+        """A screenshot equal to the one taken a moment before: the page has stopped changing
+        (its loading state drawn over by the answers of the stand-in, say)."""
+        shots = [self.x11.shot(window, folder / "settling.ppm")]
+
+        def unchanged():
+            time.sleep(0.5)
+            shots.append(self.x11.shot(window, folder / "settling.ppm"))
+            return shots[-1] if shots[-1] == shots[-2] else None
+        return harness.wait_until(unchanged, 30, "the page to stop changing")
+
     def press_end(self, window: int) -> None:
         """A click in the page, so that it has the keyboard, and the End key."""
         self.x11.click(window, 900, 300)
@@ -42,10 +53,12 @@ class WorkspaceWindow(harness.EndToEndTest):
         window = self.x11.wait_for_window("mirvex")
         self.service.wait_for("GET", path="/api/runtime", since=app.started_at)
         with tempfile.TemporaryDirectory() as folder:
-            before = self.shot_showing(window, Path(folder), 110, 560, SIDEBAR)
+            self.shot_showing(window, Path(folder), 110, 560, SIDEBAR)
+            self.service.wait_for_quiet(since=app.started_at)
+            before = self.settled_shot(window, Path(folder))
             self.press_end(window)
             time.sleep(1.5)
-            after = self.x11.shot(window, Path(folder) / "after.ppm")
+            after = self.settled_shot(window, Path(folder))
         self.assertEqual((before.width, before.height), (1280, 860))
         for shot in (before, after):
             self.assertEqual(shot.pixel(110, 560), SIDEBAR)
