@@ -54,6 +54,14 @@ class StandInService(harness.EndToEndTest):
         self.assertEqual(self.service.wait_for_report("api")["status"], 404)
 
 
+    def test_paths_that_no_file_can_have_get_the_not_found_page(self):
+        for path in ("/" + "a" * 300 + "/", "/pricing/%00", "/" + "b" * 5000):
+            with self.subTest(path=path[:20]):
+                status, headers = harness.first_answer(self.world.url(path))
+                self.assertEqual((status, headers["content-type"]),
+                                 (404, "text/html; charset=utf-8"))
+
+
 class ToolStandIns(harness.EndToEndTest):
     missing_tools = ("update-desktop-database",)
 

@@ -343,21 +343,34 @@ def _static(root: Path, path: str, fallback_root: bool, query: str = "") -> Resp
     """A file under `root`: a folder answers with its index.html (and, named without its
     trailing "/", with a redirect there, so that the page's relative links resolve inside
     it); a missing file answers 404 with the site's own not-found page when it has one."""
+    try:
+        found = _file_for(root, path, query)
+    except (OSError, ValueError):
+        # A name no file can have (too long, a NUL byte) names no page either.
+        return _not_found(root)
+    if isinstance(found, Response):
+        return found
+    if found:
+        kind = SUFFIX_TYPES.get(found.suffix.lower(), "application/octet-stream")
+        return Response(200, found.read_bytes(), kind)
+    if fallback_root and path == "/":
+        return Response(200, PLACEHOLDER_PAGE, "text/html; charset=utf-8")
+    return _not_found(root)
+
+
+def _file_for(root: Path, path: str, query: str) -> "Path | Response | None":
+    """The file that `path` names under `root`, the redirect of a folder named without its
+    trailing "/", or None."""
     relative = urllib.parse.unquote(path).lstrip("/")
     target = (root / relative).resolve()
     if not target.is_relative_to(root.resolve()):
-        return _not_found(root)
+        return None
     if target.is_dir():
         if not path.endswith("/"):
             location = path + "/" + ("?" + query if query else "")
             return Response(301, b"", "text/plain", [("Location", location)])
         target = target / "index.html"
-    if target.is_file():
-        kind = SUFFIX_TYPES.get(target.suffix.lower(), "application/octet-stream")
-        return Response(200, target.read_bytes(), kind)
-    if fallback_root and path == "/":
-        return Response(200, PLACEHOLDER_PAGE, "text/html; charset=utf-8")
-    return _not_found(root)
+    return target if target.is_file() else None
 
 
 def _not_found(root: Path) -> Response:
