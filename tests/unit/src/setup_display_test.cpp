@@ -1,40 +1,27 @@
 // The setup hook on a real window; runs under xvfb-run in a network namespace of its own.
-#include "app/state.hpp"
 #include "context/build_settings.hpp"
 #include "context/inner.hpp"
 #include "src/setup.hpp"
+#include "support/display_app.hpp"
 
-#include <cstdlib>
-#include <filesystem>
-#include <gtest/gtest.h>
-#include <gtk/gtk.h>
 #include <nlohmann/json.hpp>
 
 namespace {
 
-class SetupOnDisplay : public testing::Test {
+class SetupOnDisplay : public display_app::OnDisplay {
 protected:
     void SetUp() override {
+        // This program runs only under a virtual display: without one it fails, not skips.
         ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "no display";
-        unsetenv("MIRVEX_DESKTOP_URL");
-        // Website data of each test in a folder of its own, never in the user's.
-        char folder[] = "/tmp/mirvex-setup-test-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        folder_ = folder;
-        setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (folder_ / "cache").c_str(), 1);
-        // The web processes would otherwise keep writing a shader cache into the folder after
-        // the test removed it.
-        setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-        auto built = velum::Application::build(velum::Builder(), mirvex::inner(mirvex::PageSet{}));
-        ASSERT_TRUE(built);
-        app_.emplace(std::move(*built));
+        environment_.unset("MIRVEX_DESKTOP_URL");
+        OnDisplay::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         ASSERT_TRUE(mirvex::setup(*app_));
     }
 
-    velum::detail::WebviewWindow& main_window() {
-        return *app_->handle().state()->windows.find("main");
-    }
+    velum::Context context() override { return mirvex::inner(mirvex::PageSet{}); }
 
     // Runs a script in the main frame and returns its result as JSON.
     nlohmann::json evaluate(const char* script) {
@@ -43,7 +30,7 @@ protected:
             std::string json;
         } pending;
         webkit_web_view_evaluate_javascript(
-            main_window().web_view(), script, -1, nullptr, nullptr, nullptr,
+            web_view("main"), script, -1, nullptr, nullptr, nullptr,
             [](GObject* view, GAsyncResult* result, gpointer data) noexcept {
                 auto& out = *static_cast<Pending*>(data);
                 const velum::GObjectPtr<JSCValue> value =
@@ -61,30 +48,17 @@ protected:
         }
         return nlohmann::json::parse(pending.json.empty() ? "null" : pending.json);
     }
-
-    void TearDown() override {
-        if (auto* window = app_ ? app_->handle().state()->windows.find("main") : nullptr) {
-            gtk_widget_destroy(GTK_WIDGET(window->gtk_window()));
-        }
-        app_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-
-    std::filesystem::path folder_;
-    std::optional<velum::Application> app_;
 };
 
 TEST_F(SetupOnDisplay, OpensTheMainWindowOnTheStartUrl) {
-    auto* window = main_window().gtk_window();
+    auto* window = gtk_window("main");
     EXPECT_STREQ(gtk_window_get_title(window), "mirvex");
     int width = 0;
     int height = 0;
     gtk_window_get_default_size(window, &width, &height);
     EXPECT_EQ(width, 1280);
     EXPECT_EQ(height, 860);
-    EXPECT_EQ(std::string(webkit_web_view_get_uri(main_window().web_view())),
-              mirvex::DEFAULT_APP_URL);
+    EXPECT_EQ(std::string(webkit_web_view_get_uri(web_view("main"))), mirvex::DEFAULT_APP_URL);
 
     // The minimum inner size holds against a request for less.
     gtk_window_resize(window, 100, 100);
@@ -102,7 +76,7 @@ TEST_F(SetupOnDisplay, OpensTheMainWindowOnTheStartUrl) {
 }
 
 TEST_F(SetupOnDisplay, MarksEveryMainFramePageButNoChildFrame) {
-    webkit_web_view_load_html(main_window().web_view(),
+    webkit_web_view_load_html(web_view("main"),
                               "<html><body><iframe srcdoc='<p>child</p>'></iframe></body></html>",
                               "http://127.0.0.1:9/");
     while (evaluate("document.readyState === 'complete' && "

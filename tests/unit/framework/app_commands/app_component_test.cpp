@@ -1,9 +1,9 @@
 // The app component's answers from the application context, without a display.
-#include "../app_commands/command_call.hpp"
 #include "app/handle.hpp"
 #include "app/state.hpp"
 #include "components/app/component.hpp"
 #include "components/app/velum_version.hpp"
+#include "support/command_call.hpp"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

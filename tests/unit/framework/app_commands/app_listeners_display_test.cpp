@@ -1,5 +1,6 @@
 // A web view's app-event registrations end with its page and with the web view itself.
-#include "../window_commands/display_app.hpp"
+#include "support/command_call.hpp"
+#include "support/display_app.hpp"
 
 namespace {
 

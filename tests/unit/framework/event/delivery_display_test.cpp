@@ -1,90 +1,46 @@
 // Native delivery to a real page: callbacks, channels and events between the application and a
 // web view's page API, through the real bridge. Needs a display.
-#include "app/application.hpp"
 #include "app/page_delivery.hpp"
-#include "app/state.hpp"
 #include "js/page_scripts.hpp"
-#include "window/window_builder.hpp"
+#include "support/display_app.hpp"
 
 #include <array>
 #include <atomic>
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <gtest/gtest.h>
-#include <gtk/gtk.h>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <thread>
 
 namespace {
 
-using namespace std::chrono_literals;
-
-class DeliveryOnDisplay : public testing::Test {
+class DeliveryOnDisplay : public display_app::OnDisplay {
 protected:
     void SetUp() override {
-        if (!gtk_init_check(nullptr, nullptr)) {
-            GTEST_SKIP() << "no display";
+        OnDisplay::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
         }
-        char folder[] = "/tmp/velum-delivery-test-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        folder_ = folder;
-        setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (folder_ / "cache").c_str(), 1);
-        setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-        velum::Context context;
-        context.config.identifier = "app.test.velum";
-        context.global_api_scripts = global_api_;
-        auto built = velum::Application::build(velum::Builder(), std::move(context));
-        ASSERT_TRUE(built);
-        handle_ = &app_.emplace(std::move(*built)).handle();
-        ASSERT_TRUE(velum::WindowBuilder(handle(), "main", *velum::url::parse("about:blank"))
-                        .visible(false)
-                        .build());
+        ASSERT_TRUE(hidden_window("main"));
         load_page();
     }
 
-    void TearDown() override {
-        if (app_) {
-            if (auto* window = state().windows.find("main")) {
-                gtk_widget_destroy(GTK_WIDGET(window->gtk_window()));
-            }
-            iterate_until([] { return false; }, 50ms);
-        }
-        handle_ = nullptr;
-        app_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
+    velum::Context context() override {
+        velum::Context context = OnDisplay::context();
+        context.global_api_scripts = global_api_;
+        return context;
     }
-
-    velum::AppHandle& handle() { return *handle_; }
-    velum::detail::AppState& state() { return *handle().state(); }
-    WebKitWebView* web_view() { return state().windows.find("main")->web_view(); }
 
     // A page of its own origin; script sent while the blank page is still being replaced could
     // land in the page that goes away.
     void load_page() {
         const std::string address = "https://velum.test/" + std::to_string(++loads_);
-        webkit_web_view_load_html(web_view(), "<!doctype html><title>t</title>", address.c_str());
+        webkit_web_view_load_html(web_view("main"), "<!doctype html><title>t</title>",
+                                  address.c_str());
         ASSERT_TRUE(iterate_until([&] {
-            const char* uri = webkit_web_view_get_uri(web_view());
-            return webkit_web_view_is_loading(web_view()) == FALSE && uri != nullptr &&
+            const char* uri = webkit_web_view_get_uri(web_view("main"));
+            return webkit_web_view_is_loading(web_view("main")) == FALSE && uri != nullptr &&
                    uri == address;
         }));
         ASSERT_EQ(run("return typeof __VELUM__"), "\"object\"");
-    }
-
-    static bool iterate_until(const std::function<bool()>& done,
-                              std::chrono::milliseconds limit = 30s) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            g_main_context_iteration(nullptr, FALSE);
-        }
-        return true;
     }
 
     // The JSON of what the async function body `body` returns in the page.
@@ -97,7 +53,7 @@ protected:
         auto* outcome = new std::shared_ptr<Outcome>(std::make_shared<Outcome>());
         const std::shared_ptr<Outcome> answer = *outcome;
         webkit_web_view_call_async_javascript_function(
-            web_view(), body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+            web_view("main"), body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
             [](GObject* source, GAsyncResult* result, gpointer data) {
                 const std::unique_ptr<std::shared_ptr<Outcome>> kept(
                     static_cast<std::shared_ptr<Outcome>*>(data));
@@ -131,11 +87,8 @@ protected:
         return found;
     }
 
-    std::filesystem::path folder_;
     std::array<std::string_view, 1> global_api_{velum::js::page_api_script};
     int loads_ = 0;
-    std::optional<velum::Application> app_;
-    velum::AppHandle* handle_ = nullptr;
 };
 
 TEST_F(DeliveryOnDisplay, ACallbackGetsItsPayloadIntactFromAnyThread) {

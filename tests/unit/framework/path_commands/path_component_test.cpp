@@ -1,11 +1,11 @@
 // The path component as the bridge hands it requests: arguments read from the body, answers and
 // failure texts, and the folders of a session whose environment the test sets up.
-#include "../app_commands/command_call.hpp"
 #include "app/config.hpp"
 #include "app/handle.hpp"
 #include "app/invoke.hpp"
 #include "components/path/base_directory.hpp"
 #include "components/path/component.hpp"
+#include "support/command_call.hpp"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,5 +1,6 @@
 // The webview component against real web views under a virtual display.
-#include "../window_commands/display_app.hpp"
+#include "support/command_call.hpp"
+#include "support/display_app.hpp"
 
 namespace {
 

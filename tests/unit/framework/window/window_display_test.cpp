@@ -1,75 +1,16 @@
 // Tests that open real windows; they are skipped without a display and run again under
 // xvfb-run.
-#include "app/application.hpp"
-#include "app/state.hpp"
-#include "window/website_data.hpp"
-#include "window/window_builder.hpp"
+#include "support/display_app.hpp"
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <gtest/gtest.h>
-#include <gtk/gtk.h>
+#include <optional>
 #include <thread>
 
 namespace {
 
-class WindowOnDisplay : public testing::Test {
+class WindowOnDisplay : public display_app::OnDisplay {
 protected:
-    void SetUp() override {
-        if (!gtk_init_check(nullptr, nullptr)) {
-            GTEST_SKIP() << "no display";
-        }
-        // Website data of each test in a folder of its own, never in the user's.
-        char folder[] = "/tmp/velum-window-test-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        folder_ = folder;
-        setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (folder_ / "cache").c_str(), 1);
-        // The web processes would otherwise keep writing a shader cache into the folder after
-        // the test removed it.
-        setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-        velum::Context context;
-        context.config.identifier = "app.test.velum";
-        auto built = velum::Application::build(velum::Builder(), std::move(context));
-        ASSERT_TRUE(built);
-        app_.emplace(std::move(*built));
-    }
-
-    void TearDown() override {
-        if (app_) {
-            for (const auto* label : {"main", "other"}) {
-                if (auto* window = state().windows.find(label)) {
-                    gtk_widget_destroy(GTK_WIDGET(window->gtk_window()));
-                }
-            }
-            iterate_until([] { return false; }, std::chrono::milliseconds(50));
-        }
-        app_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-
-    velum::AppHandle& handle() { return app_->handle(); }
-    velum::detail::AppState& state() { return *handle().state(); }
-    GtkWidget* widget(std::string_view label) {
-        return GTK_WIDGET(state().windows.find(label)->gtk_window());
-    }
-    WebKitWebView* web_view(std::string_view label) {
-        return state().windows.find(label)->web_view();
-    }
-
-    static bool iterate_until(const std::function<bool()>& done,
-                              std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            g_main_context_iteration(nullptr, FALSE);
-        }
-        return true;
-    }
+    GtkWidget* widget(std::string_view label) { return GTK_WIDGET(gtk_window(label)); }
 
     // Runs the main loop until everything queued so far has been carried out.
     void drain() {
@@ -78,16 +19,7 @@ protected:
         ASSERT_TRUE(iterate_until([&] { return reached; }));
     }
 
-    std::expected<velum::Window, velum::WindowError> hidden_window(std::string label) {
-        return velum::WindowBuilder(handle(), std::move(label), url("about:blank"))
-            .visible(false)
-            .build();
-    }
-
     static velum::url::Url url(std::string_view text) { return *velum::url::parse(text); }
-
-    std::filesystem::path folder_;
-    std::optional<velum::Application> app_;
 };
 
 TEST_F(WindowOnDisplay, IsCreatedWithItsSettingsAndFoundByItsLabel) {
@@ -178,7 +110,7 @@ TEST_F(WindowOnDisplay, FocusLeavesAMinimizedWindowMinimized) {
     ASSERT_TRUE(handle().get_window("main")->focus());
     drain();
     // Presenting would have restored it.
-    iterate_until([] { return false; }, std::chrono::milliseconds(500));
+    settle(std::chrono::milliseconds(500));
     EXPECT_TRUE(minimized());
 }
 
@@ -200,9 +132,9 @@ TEST_F(WindowOnDisplay, KeepsWebsiteDataInTheApplicationFoldersWithOneSharedCont
         webkit_web_context_get_website_data_manager(webkit_web_view_get_context(web_view("main")));
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     EXPECT_EQ(std::string(webkit_website_data_manager_get_base_data_directory(manager)),
-              (folder_ / "data" / "app.test.velum").string());
+              (folder_.path() / "data" / "app.test.velum").string());
     EXPECT_EQ(std::string(webkit_website_data_manager_get_base_cache_directory(manager)),
-              (folder_ / "cache" / "app.test.velum").string());
+              (folder_.path() / "cache" / "app.test.velum").string());
     G_GNUC_END_IGNORE_DEPRECATIONS
     // A second window shares the same web context rather than a second one on the same folders.
     ASSERT_TRUE(hidden_window("other"));

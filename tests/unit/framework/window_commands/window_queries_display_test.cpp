@@ -1,6 +1,7 @@
 // The window component's queries against real GTK windows under a virtual display; the test that
 // runs this program starts a window manager, which frames, maximizes and minimizes windows.
-#include "display_app.hpp"
+#include "support/command_call.hpp"
+#include "support/display_app.hpp"
 
 namespace {
 

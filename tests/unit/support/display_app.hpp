@@ -1,17 +1,22 @@
 #pragma once
-// An application on a real display, for the tests of the window and web view commands: windows
-// are made with velum's window builder and commands are handed to velum's own components.
-#include "../app_commands/command_call.hpp"
+// An application on a real display, made the way velum makes it, for the tests that need real
+// windows and web views: windows come from velum's window builder and commands go to velum's own
+// components. Website data stays in a folder of the test's own, never in the user's. Without a
+// display the tests are skipped.
 #include "app/application.hpp"
 #include "app/state.hpp"
 #include "support/scratch.hpp"
 #include "window/window_builder.hpp"
 
 #include <chrono>
+#include <expected>
 #include <functional>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace display_app {
 
@@ -25,9 +30,7 @@ protected:
         environment_.set("XDG_CACHE_HOME", (folder_.path() / "cache").string());
         // The web processes would otherwise keep writing a shader cache after the folder is gone.
         environment_.set("MESA_SHADER_CACHE_DISABLE", "true");
-        velum::Context context;
-        context.config.identifier = "app.test.velum";
-        auto built = velum::Application::build(velum::Builder(), std::move(context));
+        auto built = velum::Application::build(velum::Builder(), context());
         ASSERT_TRUE(built) << velum::describe(built.error());
         app_ = std::make_unique<velum::Application>(std::move(*built));
     }
@@ -40,6 +43,13 @@ protected:
             settle(std::chrono::milliseconds(50));
         }
         app_.reset();
+    }
+
+    // What the application is built from; a fixture whose tests need more of it says so here.
+    virtual velum::Context context() {
+        velum::Context context;
+        context.config.identifier = "app.test.velum";
+        return context;
     }
 
     velum::AppHandle& handle() { return app_->handle(); }
@@ -73,8 +83,15 @@ protected:
         settle(std::chrono::milliseconds(300));
     }
 
+    // A window on about:blank that is never shown.
+    std::expected<velum::Window, velum::WindowError> hidden_window(std::string label) {
+        return velum::WindowBuilder(handle(), std::move(label), *velum::url::parse("about:blank"))
+            .visible(false)
+            .build();
+    }
+
     static bool iterate_until(const std::function<bool()>& done,
-                              std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+                              std::chrono::milliseconds limit = std::chrono::seconds(30)) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) {
@@ -85,7 +102,7 @@ protected:
         return true;
     }
 
-    // Lets the X server and the window manager answer what was asked of them.
+    // Lets the X server, the window manager and the web processes answer what was asked of them.
     static void settle(std::chrono::milliseconds time) {
         iterate_until([] { return false; }, time);
     }
