@@ -1,11 +1,11 @@
 #include "components/app/component.hpp"
 
+#include "app/arguments.hpp"
 #include "app/handle.hpp"
 #include "app/state.hpp"
-#include "app/arguments.hpp"
-#include "components/app/command_table.hpp"
 #include "components/app/listeners.hpp"
 #include "components/app/velum_version.hpp"
+#include "components/command_table.hpp"
 
 #include <array>
 #include <glib.h>
@@ -154,33 +154,22 @@ constexpr std::array<CommandEntry<Subject>, 8> COMMANDS{{
     {"supports_multiple_windows", supports_multiple_windows},
 }};
 
-class AppComponent final : public Component {
-public:
-    std::string_view name() const noexcept override { return NAME; }
-
-    std::expected<void, std::string> initialize(AppHandle& app, const Config& config) override {
-        subject_.identifier = config.identifier;
-        if (app.state()) {
-            const PackageInfo& package = app.context().package_info;
-            subject_.name = package.name;
-            subject_.version = package.version.text();
-            subject_.app = app.state();
-        }
-        return {};
+Subject subject_of(AppHandle& app, const Config& config) {
+    Subject subject;
+    subject.identifier = config.identifier;
+    if (app.state()) {
+        const PackageInfo& package = app.context().package_info;
+        subject.name = package.name;
+        subject.version = package.version.text();
+        subject.app = app.state();
     }
-
-    bool handle_command(Invoke& request) override {
-        return run_command<Subject>(COMMANDS, request, subject_);
-    }
-
-private:
-    Subject subject_;
-};
+    return subject;
+}
 
 } // namespace
 
 std::unique_ptr<Component> component() {
-    return std::make_unique<AppComponent>();
+    return table_component<Subject>(NAME, COMMANDS, subject_of);
 }
 
 } // namespace velum::app

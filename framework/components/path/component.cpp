@@ -1,9 +1,9 @@
 #include "components/path/component.hpp"
 
+#include "app/arguments.hpp"
 #include "app/config.hpp"
 #include "app/glib_ptr.hpp"
-#include "app/arguments.hpp"
-#include "components/app/command_table.hpp"
+#include "components/command_table.hpp"
 #include "components/path/base_directory.hpp"
 #include "components/path/posix_path.hpp"
 
@@ -117,27 +117,14 @@ constexpr std::array<CommandEntry<Settings>, 8> COMMANDS{{
     {"is_absolute", on_path<absolute>},
 }};
 
-class PathComponent final : public Component {
-public:
-    std::string_view name() const noexcept override { return NAME; }
-
-    std::expected<void, std::string> initialize(AppHandle&, const Config& config) override {
-        settings_.identifier = config.identifier;
-        return {};
-    }
-
-    bool handle_command(Invoke& request) override {
-        return run_command<Settings>(COMMANDS, request, settings_);
-    }
-
-private:
-    Settings settings_;
-};
+Settings settings_of(AppHandle&, const Config& config) {
+    return Settings{config.identifier};
+}
 
 } // namespace
 
 std::unique_ptr<Component> component() {
-    return std::make_unique<PathComponent>();
+    return table_component<Settings>(NAME, COMMANDS, settings_of);
 }
 
 } // namespace velum::path

@@ -1,8 +1,7 @@
 #include "components/webview/component.hpp"
 
-#include "app/handle.hpp"
 #include "app/state.hpp"
-#include "components/app/command_table.hpp"
+#include "components/command_table.hpp"
 #include "components/window/geometry.hpp"
 #include "components/window/target.hpp"
 
@@ -13,14 +12,10 @@ namespace {
 
 constexpr std::string_view NAME = "webview";
 
-struct Subject {
-    std::weak_ptr<detail::AppState> app;
-};
-
 using window::Named;
 
-InvokeResponse all_webviews(const Invoke&, Subject& subject) {
-    const auto state = subject.app.lock();
+InvokeResponse all_webviews(const Invoke&, WeakApp& app) {
+    const auto state = app.lock();
     if (!state) {
         return std::unexpected(std::string(describe(WindowError::app_ended)));
     }
@@ -34,8 +29,8 @@ InvokeResponse all_webviews(const Invoke&, Subject& subject) {
 
 using Query = nlohmann::json (*)(WebKitWebView* view, GtkWindow* window);
 
-template <Query Run> InvokeResponse about_webview(const Invoke& request, Subject& subject) {
-    const auto target = window::requested_target(request, subject.app, Named::webview);
+template <Query Run> InvokeResponse about_webview(const Invoke& request, WeakApp& app) {
+    const auto target = window::requested_target(request, app, Named::webview);
     if (!target) {
         return std::unexpected(target.error());
     }
@@ -73,34 +68,17 @@ nlohmann::json toggle_devtools(WebKitWebView* view, GtkWindow*) {
     return nullptr;
 }
 
-constexpr std::array<CommandEntry<Subject>, 4> COMMANDS{{
+constexpr std::array<CommandEntry<WeakApp>, 4> COMMANDS{{
     {"get_all_webviews", all_webviews},
     {"webview_position", about_webview<position>},
     {"webview_size", about_webview<size>},
     {"internal_toggle_devtools", about_webview<toggle_devtools>},
 }};
 
-class WebviewComponent final : public Component {
-public:
-    std::string_view name() const noexcept override { return NAME; }
-
-    std::expected<void, std::string> initialize(AppHandle& app, const Config&) override {
-        subject_.app = app.state();
-        return {};
-    }
-
-    bool handle_command(Invoke& request) override {
-        return run_command<Subject>(COMMANDS, request, subject_);
-    }
-
-private:
-    Subject subject_;
-};
-
 } // namespace
 
 std::unique_ptr<Component> component() {
-    return std::make_unique<WebviewComponent>();
+    return table_component<WeakApp>(NAME, COMMANDS, weak_app);
 }
 
 } // namespace velum::webview

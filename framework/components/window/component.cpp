@@ -1,9 +1,8 @@
 #include "components/window/component.hpp"
 
-#include "app/handle.hpp"
-#include "app/state.hpp"
 #include "app/arguments.hpp"
-#include "components/app/command_table.hpp"
+#include "app/state.hpp"
+#include "components/command_table.hpp"
 #include "components/window/geometry.hpp"
 #include "components/window/kept_above.hpp"
 #include "components/window/monitors.hpp"
@@ -17,15 +16,11 @@ namespace {
 
 constexpr std::string_view NAME = "window";
 
-struct Subject {
-    std::weak_ptr<detail::AppState> app;
-};
-
 using Query = nlohmann::json (*)(GtkWindow* window);
 
 // A command about one window: the one that the request names, or the one that sent it.
-template <Query Run> InvokeResponse about_window(const Invoke& request, Subject& subject) {
-    const auto target = requested_target(request, subject.app, Named::window);
+template <Query Run> InvokeResponse about_window(const Invoke& request, WeakApp& app) {
+    const auto target = requested_target(request, app, Named::window);
     if (!target) {
         return std::unexpected(target.error());
     }
@@ -34,8 +29,8 @@ template <Query Run> InvokeResponse about_window(const Invoke& request, Subject&
 
 // A query that no window on Linux can answer: the label is still checked.
 template <const std::string_view& Text>
-InvokeResponse not_on_linux(const Invoke& request, Subject& subject) {
-    const auto target = requested_target(request, subject.app, Named::window);
+InvokeResponse not_on_linux(const Invoke& request, WeakApp& app) {
+    const auto target = requested_target(request, app, Named::window);
     if (!target) {
         return std::unexpected(target.error());
     }
@@ -151,16 +146,16 @@ nlohmann::json toggle_maximize(GtkWindow* window) {
     return nullptr;
 }
 
-InvokeResponse all_windows(const Invoke&, Subject& subject) {
-    const auto state = subject.app.lock();
+InvokeResponse all_windows(const Invoke&, WeakApp& app) {
+    const auto state = app.lock();
     if (!state) {
         return std::unexpected(std::string(describe(WindowError::app_ended)));
     }
     return state->windows.labels();
 }
 
-InvokeResponse from_point(const Invoke& request, Subject& subject) {
-    const auto target = requested_target(request, subject.app, Named::window);
+InvokeResponse from_point(const Invoke& request, WeakApp& app) {
+    const auto target = requested_target(request, app, Named::window);
     if (!target) {
         return std::unexpected(target.error());
     }
@@ -179,7 +174,7 @@ InvokeResponse from_point(const Invoke& request, Subject& subject) {
 constexpr std::string_view NO_ACTIVITY = "windows have no activity name on Linux";
 constexpr std::string_view NO_SCENE = "windows have no scene identifier on Linux";
 
-constexpr std::array<CommandEntry<Subject>, 28> COMMANDS{{
+constexpr std::array<CommandEntry<WeakApp>, 28> COMMANDS{{
     {"get_all_windows", all_windows},
     {"scale_factor", about_window<scale>},
     {"inner_position", about_window<inner_position_of>},
@@ -210,27 +205,10 @@ constexpr std::array<CommandEntry<Subject>, 28> COMMANDS{{
     {"internal_toggle_maximize", about_window<toggle_maximize>},
 }};
 
-class WindowComponent final : public Component {
-public:
-    std::string_view name() const noexcept override { return NAME; }
-
-    std::expected<void, std::string> initialize(AppHandle& app, const Config&) override {
-        subject_.app = app.state();
-        return {};
-    }
-
-    bool handle_command(Invoke& request) override {
-        return run_command<Subject>(COMMANDS, request, subject_);
-    }
-
-private:
-    Subject subject_;
-};
-
 } // namespace
 
 std::unique_ptr<Component> component() {
-    return std::make_unique<WindowComponent>();
+    return table_component<WeakApp>(NAME, COMMANDS, weak_app);
 }
 
 } // namespace velum::window
