@@ -10,20 +10,19 @@ the context once as a start does (context thread, then `inner`). Reports the med
 ratio; the target is at most 5%.
 """
 
-import argparse
 import json
 import statistics
 import subprocess
 import sys
-import tempfile
 from pathlib import Path
 
-REPOSITORY = Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(REPOSITORY / "tests" / "e2e"))
-sys.path.insert(0, str(REPOSITORY / "bench" / "startup"))
+BENCH = Path(__file__).resolve().parents[1]
+sys.path.insert(0, str(BENCH))
+sys.path.insert(0, str(BENCH / "startup"))
 
-import harness  # noqa: E402
 import startup  # noqa: E402
+import whole_process  # noqa: E402
+from whole_process import START_PATH, harness  # noqa: E402
 
 TARGET_RATIO = 0.05
 
@@ -34,34 +33,26 @@ def build_context(inner: str) -> dict:
 
 
 def main() -> int:
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[1])
-    parser.add_argument("--inner", required=True)
-    parser.add_argument("--bare-window", required=True)
-    parser.add_argument("--runs", type=int, default=10)
+    parser = whole_process.argument_parser(__doc__, runs=10)
+    parser.add_argument("--inner", required=True, type=whole_process.program)
+    parser.add_argument("--bare-window", required=True, type=whole_process.program)
     options = parser.parse_args()
-    inner = str(Path(options.inner).resolve())
-    bare = startup.Subject("bare_window", [str(Path(options.bare_window).resolve()),
-                                           "https://" + harness.app_host() + startup.START_PATH],
+    bare = startup.Subject("bare_window",
+                           [options.bare_window, "https://" + harness.app_host() + START_PATH],
                            [], [])
     first_builds: list[float] = []
     warm: list[float] = []
-    harness.enter()
-    with tempfile.TemporaryDirectory(prefix="mirvex-bench-") as name:
-        folder = Path(name)
-        world = harness.World.prepare(folder)
-        certificates = world.certificates
-        with harness.WebService(folder / "service", certificates.server,
-                                certificates.key) as service:
-            startup.measure_once(bare, folder, service, record=False)
-            build_context(inner)
-            for round_number in range(options.runs):
-                if round_number % 2:
-                    startup.measure_once(bare, folder, service, record=True)
-                figures = build_context(inner)
-                first_builds.append(figures["first_build_us"] / 1e6)
-                warm.append(figures["warm_inner_median_us"] / 1e6)
-                if round_number % 2 == 0:
-                    startup.measure_once(bare, folder, service, record=True)
+    with whole_process.sandbox_service() as (folder, service):
+        startup.measure_once(bare, folder, service, record=False)
+        build_context(options.inner)
+        for round_number in range(options.runs):
+            if round_number % 2:
+                startup.measure_once(bare, folder, service, record=True)
+            figures = build_context(options.inner)
+            first_builds.append(figures["first_build_us"] / 1e6)
+            warm.append(figures["warm_inner_median_us"] / 1e6)
+            if round_number % 2 == 0:
+                startup.measure_once(bare, folder, service, record=True)
 
     bare_start = statistics.median(bare.starts)
     first = statistics.median(first_builds)

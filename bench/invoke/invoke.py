@@ -13,16 +13,14 @@ every call of a program and gives its median and 99th percentile and their ratio
 the median: at most 1.5).
 """
 
-import argparse
 import statistics
 import sys
-import tempfile
 from pathlib import Path
 
-REPOSITORY = Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(REPOSITORY / "tests" / "e2e"))
+sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
 
-import harness  # noqa: E402
+import whole_process  # noqa: E402
+from whole_process import harness  # noqa: E402
 
 PAGE = Path(__file__).resolve().parent / "invoke.html"
 PAGE_PATH = "/bench/invoke.html"
@@ -32,12 +30,10 @@ TARGET_RATIO = 1.5
 def run_once(program: str, mode: str, calls: int, folder: Path,
              service: harness.WebService) -> dict:
     url = f"https://{harness.app_host()}{PAGE_PATH}?mode={mode}&calls={calls}"
-    with tempfile.TemporaryDirectory(dir=folder) as session_folder:
-        root = Path(session_folder)
-        with harness.Desktop(root / "desktop", harness.Tools(root / "tools")) as desktop:
-            app = desktop.start(program, url)
-            report = service.wait_for_report("invoke-" + mode, since=app.started_at, timeout=120)
-            app.stop()
+    with whole_process.fresh_desktop(folder) as desktop:
+        app = desktop.start(program, url)
+        report = service.wait_for_report("invoke-" + mode, since=app.started_at, timeout=120)
+        app.stop()
     return report
 
 
@@ -47,38 +43,28 @@ def percentile(values: list[float], fraction: float) -> float:
 
 
 def main() -> int:
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[1])
-    parser.add_argument("--velum", required=True)
-    parser.add_argument("--bare", required=True)
-    parser.add_argument("--runs", type=int, default=5)
+    parser = whole_process.argument_parser(__doc__, runs=5)
+    parser.add_argument("--velum", required=True, type=whole_process.program)
+    parser.add_argument("--bare", required=True, type=whole_process.program)
     parser.add_argument("--calls", type=int, default=1000)
     options = parser.parse_args()
-    subjects = {"velum": str(Path(options.velum).resolve()),
-                "bare": str(Path(options.bare).resolve())}
+    subjects = {"velum": options.velum, "bare": options.bare}
     times: dict[str, list[float]] = {mode: [] for mode in subjects}
     last: dict[str, object] = {}
-    harness.enter()
-    with tempfile.TemporaryDirectory(prefix="mirvex-bench-") as name:
-        folder = Path(name)
-        world = harness.World.prepare(folder)
-        certificates = world.certificates
-        with harness.WebService(folder / "service", certificates.server,
-                                certificates.key) as service:
-            # A cross-origin isolated page gets a finer performance.now() than the 1 ms of
-            # other pages, fine enough to time one round trip.
-            service.route("GET", PAGE_PATH, harness.Response(200, PAGE.read_bytes(), "text/html", [
-                ("Cross-Origin-Opener-Policy", "same-origin"),
-                ("Cross-Origin-Embedder-Policy", "require-corp")]))
-            for round_number in range(options.runs):
-                # Alternate which program goes first, so that drift of the machine hits both.
-                order = list(subjects) if round_number % 2 == 0 else list(reversed(subjects))
-                for mode in order:
-                    report = run_once(subjects[mode], mode, options.calls, folder, service)
-                    times[mode].extend(report["times"])
-                    if not report["isolated"]:
-                        raise SystemExit("the page was not cross-origin isolated: its clock "
-                                         "counts whole milliseconds")
-                    last[mode] = report["last"]
+    with whole_process.sandbox_service() as (folder, service):
+        # A cross-origin isolated page gets a finer performance.now() than the 1 ms of other
+        # pages, fine enough to time one round trip.
+        service.route("GET", PAGE_PATH, harness.Response(200, PAGE.read_bytes(), "text/html", [
+            ("Cross-Origin-Opener-Policy", "same-origin"),
+            ("Cross-Origin-Embedder-Policy", "require-corp")]))
+        for order in whole_process.turns(list(subjects), options.runs):
+            for mode in order:
+                report = run_once(subjects[mode], mode, options.calls, folder, service)
+                times[mode].extend(report["times"])
+                if not report["isolated"]:
+                    raise SystemExit("the page was not cross-origin isolated: its clock "
+                                     "counts whole milliseconds")
+                last[mode] = report["last"]
 
     print(f"page request round trip, {options.runs} runs of {options.calls} calls each")
     print(f"{'program':<8} {'median (us)':>12} {'p99 (us)':>10}   last answer")

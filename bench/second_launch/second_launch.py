@@ -11,22 +11,19 @@ the first instance only shows and focuses its window for either. Figure: the med
 run's whole time, from just before exec until the process has exited, and their ratio.
 """
 
-import argparse
 import os
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
 from dataclasses import dataclass, field
 from pathlib import Path
 
-REPOSITORY = Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(REPOSITORY / "tests" / "e2e"))
+sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
 
-import harness  # noqa: E402
+import whole_process  # noqa: E402
+from whole_process import START_PATH  # noqa: E402
 
-START_PATH = "/?surface=desktop"
 TARGET_RATIO = 1.5
 WARM_UP_RUNS = 3
 
@@ -49,11 +46,9 @@ def run_once(subject: Subject, env: dict[str, str]) -> float:
     return elapsed
 
 
-def measure(subjects: list[Subject], program: str, runs: int, folder: Path) -> None:
-    world = harness.World.prepare(folder)
-    certificates = world.certificates
-    with harness.WebService(folder / "service", certificates.server, certificates.key) as service, \
-            harness.Desktop(folder / "desktop", harness.Tools(folder / "tools")) as desktop:
+def measure(subjects: list[Subject], program: str, runs: int) -> None:
+    with whole_process.sandbox_service() as (folder, service), \
+            whole_process.fresh_desktop(folder) as desktop:
         first = desktop.start(program, env={"MIRVEX_DESKTOP_URL": None})
         service.wait_for("GET", path=START_PATH, since=first.started_at, timeout=60)
         service.wait_for_quiet(since=first.started_at, timeout=60)
@@ -62,9 +57,7 @@ def measure(subjects: list[Subject], program: str, runs: int, folder: Path) -> N
         for _ in range(WARM_UP_RUNS):
             for subject in subjects:
                 run_once(subject, env)
-        for round_number in range(runs):
-            # Alternate which program goes first, so that drift of the machine hits both alike.
-            order = subjects if round_number % 2 == 0 else list(reversed(subjects))
+        for order in whole_process.turns(subjects, runs):
             for subject in order:
                 subject.times.append(run_once(subject, env))
         if not first.alive:
@@ -84,17 +77,12 @@ def report(subjects: list[Subject], runs: int) -> None:
 
 
 def main() -> int:
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[1])
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--floor", required=True)
-    parser.add_argument("--runs", type=int, default=30)
+    parser = whole_process.argument_parser(__doc__, runs=30)
+    parser.add_argument("--program", required=True, type=whole_process.program)
+    parser.add_argument("--floor", required=True, type=whole_process.program)
     options = parser.parse_args()
-    program = str(Path(options.program).resolve())
-    subjects = [Subject("mirvex", program),
-                Subject("floor", str(Path(options.floor).resolve()))]
-    harness.enter()
-    with tempfile.TemporaryDirectory(prefix="mirvex-bench-") as folder:
-        measure(subjects, program, options.runs, Path(folder))
+    subjects = [Subject("mirvex", options.program), Subject("floor", options.floor)]
+    measure(subjects, options.program, options.runs)
     report(subjects, options.runs)
     return 0
 

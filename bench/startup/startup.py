@@ -11,19 +11,16 @@ per program, as medians:
 Without --program only the bare window is measured.
 """
 
-import argparse
 import statistics
 import sys
-import tempfile
 from dataclasses import dataclass
 from pathlib import Path
 
-REPOSITORY = Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(REPOSITORY / "tests" / "e2e"))
+sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
 
-import harness  # noqa: E402
+import whole_process  # noqa: E402
+from whole_process import START_PATH, harness  # noqa: E402
 
-START_PATH = "/?surface=desktop"
 TARGET_RATIO = 1.10
 
 
@@ -37,28 +34,22 @@ class Subject:
 
 def measure_once(subject: Subject, folder: Path, service: harness.WebService,
                  record: bool) -> None:
-    with tempfile.TemporaryDirectory(dir=folder) as session_folder:
-        root = Path(session_folder)
-        with harness.Desktop(root / "desktop", harness.Tools(root / "tools")) as desktop:
-            app = desktop.start(*subject.argv, env={"MIRVEX_DESKTOP_URL": None})
-            request = service.wait_for("GET", path=START_PATH, since=app.started_at, timeout=60)
-            service.wait_for_quiet(since=app.started_at, timeout=60)
-            peak_kib = int(app.status_field("VmHWM").split()[0])
-            app.stop()
+    with whole_process.fresh_desktop(folder) as desktop:
+        app = desktop.start(*subject.argv, env={"MIRVEX_DESKTOP_URL": None})
+        request = service.wait_for("GET", path=START_PATH, since=app.started_at, timeout=60)
+        service.wait_for_quiet(since=app.started_at, timeout=60)
+        peak_kib = int(app.status_field("VmHWM").split()[0])
+        app.stop()
     if record:
         subject.starts.append(request["time"] - app.started_at)
         subject.peaks.append(peak_kib / 1024)
 
 
-def measure(subjects: list[Subject], runs: int, folder: Path) -> None:
-    world = harness.World.prepare(folder)
-    certificates = world.certificates
-    with harness.WebService(folder / "service", certificates.server, certificates.key) as service:
+def measure(subjects: list[Subject], runs: int) -> None:
+    with whole_process.sandbox_service() as (folder, service):
         for subject in subjects:
             measure_once(subject, folder, service, record=False)
-        for round_number in range(runs):
-            # Alternate which program goes first, so that drift of the machine hits both alike.
-            order = subjects if round_number % 2 == 0 else list(reversed(subjects))
+        for order in whole_process.turns(subjects, runs):
             for subject in order:
                 measure_once(subject, folder, service, record=True)
 
@@ -77,20 +68,16 @@ def report(subjects: list[Subject], runs: int) -> None:
 
 
 def main() -> int:
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[1])
-    parser.add_argument("--program")
-    parser.add_argument("--bare-window", required=True)
-    parser.add_argument("--runs", type=int, default=10)
+    parser = whole_process.argument_parser(__doc__, runs=10)
+    parser.add_argument("--program", type=whole_process.program)
+    parser.add_argument("--bare-window", required=True, type=whole_process.program)
     options = parser.parse_args()
     subjects = []
     if options.program:
-        subjects.append(Subject("mirvex", [str(Path(options.program).resolve())], [], []))
+        subjects.append(Subject("mirvex", [options.program], [], []))
     default_url = "https://" + harness.app_host() + START_PATH
-    subjects.append(
-        Subject("bare_window", [str(Path(options.bare_window).resolve()), default_url], [], []))
-    harness.enter()
-    with tempfile.TemporaryDirectory(prefix="mirvex-bench-") as folder:
-        measure(subjects, options.runs, Path(folder))
+    subjects.append(Subject("bare_window", [options.bare_window, default_url], [], []))
+    measure(subjects, options.runs)
     report(subjects, options.runs)
     return 0
 
