@@ -56,41 +56,81 @@ std::string float_text(double value) {
     return out;
 }
 
-std::string prefix(const Invoke& request, std::string_view key) {
-    return "invalid args `" + std::string(key) + "` for command `" + request.command + "`: ";
+std::string prefix(const Source& from, std::string_view key) {
+    return "invalid args `" + std::string(key) + "` for command `" + from.request().command + "`: ";
 }
 
-std::string wrong_type(const Invoke& request, std::string_view key, const json& found,
-                       std::string_view expected) {
-    return prefix(request, key) + "invalid type: " + found_kind(found) + ", expected " +
-           std::string(expected);
-}
-
-// The value under `key`; nullptr when the body is a JSON value without it.
-Read<const json*> lookup(const Invoke& request, std::string_view key) {
-    const auto* body = std::get_if<json>(&request.body);
-    if (body == nullptr) {
-        return std::unexpected(prefix(request, key) + "command " + request.command +
-                               " expected a value for key " + std::string(key) +
-                               " but the IPC call used a bytes payload");
+// The value under `key`; nullptr when the object holds none.
+Read<const json*> lookup(const Source& from, std::string_view key) {
+    const json* object = from.object();
+    if (object == nullptr) {
+        const Invoke& request = from.request();
+        object = std::get_if<json>(&request.body);
+        if (object == nullptr) {
+            return std::unexpected(prefix(from, key) + "command " + request.command +
+                                   " expected a value for key " + std::string(key) +
+                                   " but the IPC call used a bytes payload");
+        }
     }
-    if (!body->is_object()) {
+    if (!object->is_object()) {
         return nullptr;
     }
-    const auto found = body->find(key);
-    return found == body->end() ? nullptr : &*found;
+    const auto found = object->find(key);
+    return found == object->end() ? nullptr : &*found;
 }
 
-Read<const json*> required(const Invoke& request, std::string_view key) {
-    auto found = lookup(request, key);
+Read<const json*> required(const Source& from, std::string_view key) {
+    auto found = lookup(from, key);
     if (found && *found == nullptr) {
-        return std::unexpected(prefix(request, key) + "command " + request.command +
-                               " missing required key " + std::string(key));
+        const std::string& command = from.request().command;
+        return std::unexpected(prefix(from, key) + "command " + command + " missing required key " +
+                               std::string(key));
     }
     return found;
 }
 
+// A whole number from `min` to `max`.
+Read<std::uint64_t> whole_number(const Source& from, std::string_view key, const json& value,
+                                 std::uint64_t min, std::uint64_t max) {
+    const std::string expected =
+        "an integer from " + std::to_string(min) + " to " + std::to_string(max);
+    if (!value.is_number_integer()) {
+        return std::unexpected(wrong_type(from, key, value, expected));
+    }
+    // A JSON value made in C++ from a non-negative int is signed; one read from a page is not.
+    const bool negative = !value.is_number_unsigned() && value.get<std::int64_t>() < 0;
+    if (!negative && value.get<std::uint64_t>() >= min && value.get<std::uint64_t>() <= max) {
+        return value.get<std::uint64_t>();
+    }
+    return std::unexpected(wrong_value(from, key, value, expected));
+}
+
+// Reads a required value of the kind that `test` accepts as `T`.
+template <class T, class Test>
+Read<T> typed(const Source& from, std::string_view key, Test test, std::string_view expected) {
+    const auto found = required(from, key);
+    if (!found) {
+        return std::unexpected(found.error());
+    }
+    if (!test(**found)) {
+        return std::unexpected(wrong_type(from, key, **found, expected));
+    }
+    return (*found)->get<T>();
+}
+
 } // namespace
+
+std::string wrong_type(const Source& from, std::string_view key, const json& found,
+                       std::string_view expected) {
+    return prefix(from, key) + "invalid type: " + found_kind(found) + ", expected " +
+           std::string(expected);
+}
+
+std::string wrong_value(const Source& from, std::string_view key, const json& found,
+                        std::string_view expected) {
+    return prefix(from, key) + "invalid value: " + found_kind(found) + ", expected " +
+           std::string(expected);
+}
 
 std::string found_kind(const json& value) {
     switch (value.type()) {
@@ -114,78 +154,115 @@ std::string found_kind(const json& value) {
     }
 }
 
-Read<std::string> string(const Invoke& request, std::string_view key) {
-    const auto found = required(request, key);
-    if (!found) {
-        return std::unexpected(found.error());
-    }
-    if (!(*found)->is_string()) {
-        return std::unexpected(wrong_type(request, key, **found, "a string"));
-    }
-    return (*found)->get<std::string>();
+Read<const json*> value(const Source& from, std::string_view key) {
+    return required(from, key);
 }
 
-Read<std::optional<std::string>> optional_string(const Invoke& request, std::string_view key) {
-    const auto found = lookup(request, key);
+Read<const json*> optional_value(const Source& from, std::string_view key) {
+    const auto found = lookup(from, key);
+    if (found && *found != nullptr && (*found)->is_null()) {
+        return nullptr;
+    }
+    return found;
+}
+
+Read<std::string> string(const Source& from, std::string_view key) {
+    return typed<std::string>(
+        from, key, [](const json& v) { return v.is_string(); }, "a string");
+}
+
+Read<bool> boolean(const Source& from, std::string_view key) {
+    return typed<bool>(
+        from, key, [](const json& v) { return v.is_boolean(); }, "a boolean");
+}
+
+Read<double> number(const Source& from, std::string_view key) {
+    return typed<double>(
+        from, key, [](const json& v) { return v.is_number(); }, "a number");
+}
+
+Read<std::optional<std::string>> optional_string(const Source& from, std::string_view key) {
+    const auto found = optional_value(from, key);
     if (!found) {
         return std::unexpected(found.error());
     }
-    if (*found == nullptr || (*found)->is_null()) {
+    if (*found == nullptr) {
         return std::nullopt;
     }
-    if (!(*found)->is_string()) {
-        return std::unexpected(wrong_type(request, key, **found, "a string"));
-    }
-    return (*found)->get<std::string>();
+    return string(from, key);
 }
 
-Read<std::vector<std::string>> strings(const Invoke& request, std::string_view key) {
-    const auto found = required(request, key);
+Read<std::optional<bool>> optional_boolean(const Source& from, std::string_view key) {
+    const auto found = optional_value(from, key);
+    if (!found) {
+        return std::unexpected(found.error());
+    }
+    if (*found == nullptr) {
+        return std::nullopt;
+    }
+    const auto read = boolean(from, key);
+    if (!read) {
+        return std::unexpected(read.error());
+    }
+    return *read;
+}
+
+Read<std::vector<std::string>> strings(const Source& from, std::string_view key) {
+    const auto found = required(from, key);
     if (!found) {
         return std::unexpected(found.error());
     }
     if (!(*found)->is_array()) {
-        return std::unexpected(wrong_type(request, key, **found, "a sequence of strings"));
+        return std::unexpected(wrong_type(from, key, **found, "a sequence of strings"));
     }
     std::vector<std::string> texts;
     for (const auto& item : **found) {
         if (!item.is_string()) {
-            return std::unexpected(wrong_type(request, key, item, "a string"));
+            return std::unexpected(wrong_type(from, key, item, "a string"));
         }
         texts.push_back(item.get<std::string>());
     }
     return texts;
 }
 
-Read<double> number(const Invoke& request, std::string_view key) {
-    const auto found = required(request, key);
+Read<std::vector<std::uint8_t>> bytes(const Source& from, std::string_view key) {
+    const auto found = required(from, key);
     if (!found) {
         return std::unexpected(found.error());
     }
-    if (!(*found)->is_number()) {
-        return std::unexpected(wrong_type(request, key, **found, "a number"));
+    if (!(*found)->is_array()) {
+        return std::unexpected(wrong_type(from, key, **found, "a sequence of bytes"));
     }
-    return (*found)->get<double>();
+    std::vector<std::uint8_t> read;
+    read.reserve((*found)->size());
+    for (const auto& item : **found) {
+        const auto byte = whole_number(from, key, item, 0, UINT8_MAX);
+        if (!byte) {
+            return std::unexpected(byte.error());
+        }
+        read.push_back(static_cast<std::uint8_t>(*byte));
+    }
+    return read;
 }
 
-Read<std::uint64_t> unsigned_integer(const Invoke& request, std::string_view key,
-                                     std::uint64_t max) {
-    const auto found = required(request, key);
+Read<std::uint64_t> unsigned_integer(const Source& from, std::string_view key, std::uint64_t max) {
+    const auto found = required(from, key);
     if (!found) {
         return std::unexpected(found.error());
     }
-    const json& value = **found;
-    const std::string expected = "an integer from 0 to " + std::to_string(max);
-    if (!value.is_number_integer()) {
-        return std::unexpected(wrong_type(request, key, value, expected));
+    return whole_number(from, key, **found, 0, max);
+}
+
+Read<CallbackId> callback(const Source& from, std::string_view key) {
+    const auto found = required(from, key);
+    if (!found) {
+        return std::unexpected(found.error());
     }
-    // A JSON value made in C++ from a non-negative int is signed; one read from a page is not.
-    const bool negative = !value.is_number_unsigned() && value.get<std::int64_t>() < 0;
-    if (!negative && value.get<std::uint64_t>() <= max) {
-        return value.get<std::uint64_t>();
+    const auto id = whole_number(from, key, **found, 1, UINT32_MAX);
+    if (!id) {
+        return std::unexpected(id.error());
     }
-    return std::unexpected(prefix(request, key) + "invalid value: " + found_kind(value) +
-                           ", expected " + expected);
+    return static_cast<CallbackId>(*id);
 }
 
 } // namespace velum::arguments

@@ -5,24 +5,19 @@
 namespace velum::event {
 namespace {
 
-std::expected<std::string, ArgumentError> read_event(const nlohmann::json& args) {
-    if (!args.is_object()) {
-        return std::unexpected(ArgumentError::not_an_object);
-    }
-    const auto found = args.find("event");
-    if (found == args.end() || !found->is_string()) {
-        return std::unexpected(ArgumentError::no_event_name);
-    }
-    std::string name = found->get<std::string>();
-    if (!is_valid_event_name(name)) {
-        return std::unexpected(ArgumentError::invalid_event_name);
+constexpr std::string_view TARGET = "a label, {kind: \"Any\"} or {kind, label}";
+
+Read<std::string> read_event(const arguments::Source& from) {
+    auto name = arguments::string(from, "event");
+    if (name && !is_valid_event_name(*name)) {
+        return std::unexpected(std::string(describe(EventError::invalid_name)));
     }
     return name;
 }
 
 using Target = std::optional<std::string>;
 
-std::expected<Target, ArgumentError> read_target(const nlohmann::json& target) {
+Read<Target> read_target(const arguments::Source& from, const nlohmann::json& target) {
     if (target.is_null()) {
         return std::nullopt;
     }
@@ -30,96 +25,86 @@ std::expected<Target, ArgumentError> read_target(const nlohmann::json& target) {
         return target.get<std::string>();
     }
     if (!target.is_object()) {
-        return std::unexpected(ArgumentError::invalid_target);
+        return std::unexpected(arguments::wrong_type(from, "target", target, TARGET));
     }
     const auto kind = target.find("kind");
-    if (kind == target.end() || !kind->is_string()) {
-        return std::unexpected(ArgumentError::invalid_target);
+    if (kind != target.end() && kind->is_string()) {
+        if (kind->get<std::string_view>() == "Any") {
+            return std::nullopt;
+        }
+        if (const auto label = target.find("label"); label != target.end() && label->is_string()) {
+            return label->get<std::string>();
+        }
     }
-    if (kind->get<std::string_view>() == "Any") {
-        return std::nullopt;
-    }
-    const auto label = target.find("label");
-    if (label == target.end() || !label->is_string()) {
-        return std::unexpected(ArgumentError::invalid_target);
-    }
-    return label->get<std::string>();
+    return std::unexpected(arguments::wrong_value(from, "target", target, TARGET));
 }
 
-const nlohmann::json& member(const nlohmann::json& args, const char* name) {
-    static const nlohmann::json absent;
-    const auto found = args.find(name);
-    return found == args.end() ? absent : *found;
+Read<Target> optional_target(const arguments::Source& from) {
+    const auto target = arguments::optional_value(from, "target");
+    if (!target) {
+        return std::unexpected(target.error());
+    }
+    return *target == nullptr ? Target() : read_target(from, **target);
 }
 
 } // namespace
 
-std::string_view describe(ArgumentError error) noexcept {
-    switch (error) {
-    case ArgumentError::not_an_object:
-        return "the arguments are not a JSON object";
-    case ArgumentError::no_event_name:
-        return "the argument `event` is missing or not a string";
-    case ArgumentError::invalid_event_name:
-        return describe(EventError::invalid_name);
-    case ArgumentError::invalid_target:
-        return "the argument `target` is neither a label, {kind: \"Any\"} nor {kind, label}";
-    case ArgumentError::invalid_handler:
-        return "the argument `handler` is not a callback id";
-    case ArgumentError::invalid_event_id:
-        return "the argument `eventId` is not a listener id";
-    }
-    return "invalid arguments";
-}
-
-std::expected<ListenArguments, ArgumentError> read_listen(const nlohmann::json& args) {
-    auto event = read_event(args);
+Read<ListenArguments> read_listen(const arguments::Source& from) {
+    auto event = read_event(from);
     if (!event) {
-        return std::unexpected(event.error());
+        return std::unexpected(std::move(event.error()));
     }
-    auto target = read_target(member(args, "target"));
+    auto target = optional_target(from);
     if (!target) {
-        return std::unexpected(target.error());
+        return std::unexpected(std::move(target.error()));
     }
-    const auto handler = read_callback_id(member(args, "handler"));
+    const auto handler = arguments::callback(from, "handler");
     if (!handler) {
-        return std::unexpected(ArgumentError::invalid_handler);
+        return std::unexpected(handler.error());
     }
     return ListenArguments{std::move(*event), std::move(*target), *handler};
 }
 
-std::expected<UnlistenArguments, ArgumentError> read_unlisten(const nlohmann::json& args) {
-    auto event = read_event(args);
+Read<UnlistenArguments> read_unlisten(const arguments::Source& from) {
+    auto event = read_event(from);
     if (!event) {
-        return std::unexpected(event.error());
+        return std::unexpected(std::move(event.error()));
     }
-    const nlohmann::json& id = member(args, "eventId");
-    if (!id.is_number_unsigned()) {
-        return std::unexpected(ArgumentError::invalid_event_id);
+    const auto id = arguments::unsigned_integer(from, "eventId", UINT64_MAX);
+    if (!id) {
+        return std::unexpected(id.error());
     }
-    return UnlistenArguments{std::move(*event), id.get<std::uint64_t>()};
+    return UnlistenArguments{std::move(*event), *id};
 }
 
-std::expected<EmitArguments, ArgumentError> read_emit(const nlohmann::json& args) {
-    auto event = read_event(args);
+Read<EmitArguments> read_emit(const arguments::Source& from) {
+    auto event = read_event(from);
     if (!event) {
-        return std::unexpected(event.error());
+        return std::unexpected(std::move(event.error()));
     }
-    return EmitArguments{std::move(*event), std::nullopt, member(args, "payload")};
+    const auto payload = arguments::optional_value(from, "payload");
+    if (!payload) {
+        return std::unexpected(payload.error());
+    }
+    return EmitArguments{std::move(*event), std::nullopt,
+                         *payload == nullptr ? nlohmann::json() : **payload};
 }
 
-std::expected<EmitArguments, ArgumentError> read_emit_to(const nlohmann::json& args) {
-    auto emit = read_emit(args);
+Read<EmitArguments> read_emit_to(const arguments::Source& from) {
+    auto emit = read_emit(from);
     if (!emit) {
         return emit;
     }
-    const nlohmann::json& target = member(args, "target");
-    if (target.is_null()) {
-        return std::unexpected(ArgumentError::invalid_target);
+    const auto target = arguments::value(from, "target");
+    if (!target) {
+        return std::unexpected(target.error());
     }
-    auto read = read_target(target);
+    if ((*target)->is_null()) {
+        return std::unexpected(arguments::wrong_type(from, "target", **target, TARGET));
+    }
+    auto read = read_target(from, **target);
     if (!read) {
-        return std::unexpected(read.error());
+        return std::unexpected(std::move(read.error()));
     }
     emit->target = std::move(*read);
     return emit;

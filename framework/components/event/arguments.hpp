@@ -1,26 +1,16 @@
 #pragma once
 // The arguments of the event component's commands, read from what a page sent.
+#include "app/arguments.hpp"
 #include "app/page_delivery.hpp"
 
 #include <cstdint>
-#include <expected>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace velum::event {
 
-enum class ArgumentError : std::uint8_t {
-    not_an_object,
-    no_event_name,
-    invalid_event_name,
-    invalid_target,
-    invalid_handler,
-    invalid_event_id,
-};
-
-std::string_view describe(ArgumentError error) noexcept;
+using arguments::Read;
 
 struct ListenArguments {
     std::string event;
@@ -41,11 +31,12 @@ struct EmitArguments {
     nlohmann::json payload;
 };
 
-// A target is absent, null, a label, {kind: "Any"} or {kind, label}.
-std::expected<ListenArguments, ArgumentError> read_listen(const nlohmann::json& args);
-std::expected<UnlistenArguments, ArgumentError> read_unlisten(const nlohmann::json& args);
-std::expected<EmitArguments, ArgumentError> read_emit(const nlohmann::json& args);
+// A target is absent, null, a label, {kind: "Any"} or {kind, label}. An event name that no event
+// may have is refused with the event bus's own text.
+Read<ListenArguments> read_listen(const arguments::Source& from);
+Read<UnlistenArguments> read_unlisten(const arguments::Source& from);
+Read<EmitArguments> read_emit(const arguments::Source& from);
 // emit_to's target is required; {kind: "Any"} addresses every listener, like emit.
-std::expected<EmitArguments, ArgumentError> read_emit_to(const nlohmann::json& args);
+Read<EmitArguments> read_emit_to(const arguments::Source& from);
 
 } // namespace velum::event

@@ -14,12 +14,6 @@
 namespace velum::event {
 namespace {
 
-const nlohmann::json& json_body(const Invoke& request) {
-    static const nlohmann::json no_object;
-    const auto* json = std::get_if<nlohmann::json>(&request.body);
-    return json != nullptr ? *json : no_object;
-}
-
 class EventComponent final : public Component {
 public:
     std::string_view name() const noexcept override { return "event"; }
@@ -35,15 +29,14 @@ public:
         if (!state) {
             return false;
         }
-        const nlohmann::json& args = json_body(request);
         if (request.command == "listen") {
-            listen(*state, request, args);
+            listen(*state, request);
         } else if (request.command == "unlisten") {
-            unlisten(*state, request, args);
+            unlisten(*state, request);
         } else if (request.command == "emit") {
-            emit(state, request, read_emit(args));
+            emit(state, request, read_emit(request));
         } else if (request.command == "emit_to") {
-            emit(state, request, read_emit_to(args));
+            emit(state, request, read_emit_to(request));
         } else {
             return false;
         }
@@ -51,20 +44,20 @@ public:
     }
 
 private:
-    static void listen(detail::AppState& state, Invoke& request, const nlohmann::json& args) {
-        auto read = read_listen(args);
+    static void listen(detail::AppState& state, Invoke& request) {
+        auto read = read_listen(request);
         if (!read) {
-            request.resolver.reject(std::string(describe(read.error())));
+            request.resolver.reject(std::move(read.error()));
             return;
         }
         request.resolver.resolve(state.page_listeners.listen(
             request.webview_label, std::move(read->event), std::move(read->target), read->handler));
     }
 
-    static void unlisten(detail::AppState& state, Invoke& request, const nlohmann::json& args) {
-        const auto read = read_unlisten(args);
+    static void unlisten(detail::AppState& state, Invoke& request) {
+        auto read = read_unlisten(request);
         if (!read) {
-            request.resolver.reject(std::string(describe(read.error())));
+            request.resolver.reject(std::move(read.error()));
             return;
         }
         state.page_listeners.unlisten(request.webview_label, read->event, read->event_id);
@@ -72,9 +65,9 @@ private:
     }
 
     void emit(const std::shared_ptr<detail::AppState>& state, Invoke& request,
-              std::expected<EmitArguments, ArgumentError> read) {
+              Read<EmitArguments> read) {
         if (!read) {
-            request.resolver.reject(std::string(describe(read.error())));
+            request.resolver.reject(std::move(read.error()));
             return;
         }
         std::string payload = serialise_payload(read->payload);

@@ -2,15 +2,24 @@
 
 #include "app/handle.hpp"
 #include "components/image/decode.hpp"
-#include "components/resources/arguments.hpp"
 #include "components/resources/commands.hpp"
 
+#include <cstdint>
 #include <optional>
 
 namespace velum::image {
 namespace {
 
-using resources::Read;
+using arguments::Read;
+
+// A side of an image in pixels.
+Read<std::uint32_t> read_side(const Invoke& request, std::string_view key) {
+    const auto side = arguments::unsigned_integer(request, key, UINT32_MAX);
+    if (!side) {
+        return std::unexpected(side.error());
+    }
+    return static_cast<std::uint32_t>(*side);
+}
 
 class ImageComponent final : public Component {
 public:
@@ -22,13 +31,11 @@ public:
     std::expected<void, std::string> initialize(AppHandle& app, const Config&) override {
         app_.emplace(app);
         commands_ = {
-            {"new", [this](const Invoke& r, const nlohmann::json& a) { return make_new(r, a); }},
-            {"from_bytes",
-             [this](const Invoke& r, const nlohmann::json& a) { return from_bytes(r, a); }},
-            {"from_path",
-             [this](const Invoke& r, const nlohmann::json& a) { return from_path(r, a); }},
-            {"rgba", [this](const Invoke& r, const nlohmann::json& a) { return rgba(r, a); }},
-            {"size", [this](const Invoke& r, const nlohmann::json& a) { return size(r, a); }},
+            {"new", [this](const Invoke& request) { return make_new(request); }},
+            {"from_bytes", [this](const Invoke& request) { return from_bytes(request); }},
+            {"from_path", [this](const Invoke& request) { return from_path(request); }},
+            {"rgba", [this](const Invoke& request) { return rgba(request); }},
+            {"size", [this](const Invoke& request) { return size(request); }},
         };
         return {};
     }
@@ -46,10 +53,10 @@ private:
                             std::make_shared<ImageResource>(std::move(*made)));
     }
 
-    InvokeResponse make_new(const Invoke& request, const nlohmann::json& args) {
-        auto rgba = resources::read_bytes(args, "rgba");
-        const auto width = resources::read_u32(args, "width");
-        const auto height = resources::read_u32(args, "height");
+    InvokeResponse make_new(const Invoke& request) {
+        auto rgba = arguments::bytes(request, "rgba");
+        const auto width = read_side(request, "width");
+        const auto height = read_side(request, "height");
         if (!width || !height) {
             return std::unexpected(!width ? width.error() : height.error());
         }
@@ -63,41 +70,40 @@ private:
         return keep(request, from_rgba(std::move(*rgba), *width, *height));
     }
 
-    InvokeResponse from_bytes(const Invoke& request, const nlohmann::json& args) {
-        const auto bytes = resources::read_bytes(args, "bytes");
+    InvokeResponse from_bytes(const Invoke& request) {
+        const auto bytes = arguments::bytes(request, "bytes");
         if (!bytes) {
             return std::unexpected(bytes.error());
         }
         return keep(request, decode(*bytes));
     }
 
-    InvokeResponse from_path(const Invoke& request, const nlohmann::json& args) {
-        const auto path = resources::read_string(args, "path");
+    InvokeResponse from_path(const Invoke& request) {
+        const auto path = arguments::string(request, "path");
         if (!path) {
             return std::unexpected(path.error());
         }
         return keep(request, decode_file(*path));
     }
 
-    Read<std::shared_ptr<ImageResource>> image_of(const Invoke& request,
-                                                  const nlohmann::json& args) const {
-        const auto rid = resources::read_rid(args);
+    Read<std::shared_ptr<ImageResource>> image_of(const Invoke& request) const {
+        const auto rid = resources::read_rid(request);
         if (!rid) {
             return std::unexpected(rid.error());
         }
         return tables_->table().get_as<ImageResource>(request.webview_label, *rid, "an image");
     }
 
-    InvokeResponse rgba(const Invoke& request, const nlohmann::json& args) const {
-        const auto found = image_of(request, args);
+    InvokeResponse rgba(const Invoke& request) const {
+        const auto found = image_of(request);
         if (!found) {
             return std::unexpected(found.error());
         }
         return nlohmann::json((*found)->image().rgba);
     }
 
-    InvokeResponse size(const Invoke& request, const nlohmann::json& args) const {
-        const auto found = image_of(request, args);
+    InvokeResponse size(const Invoke& request) const {
+        const auto found = image_of(request);
         if (!found) {
             return std::unexpected(found.error());
         }

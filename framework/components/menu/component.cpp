@@ -7,7 +7,6 @@
 #include "components/menu/placement.hpp"
 #include "components/menu/predefined_action.hpp"
 #include "components/menu/view.hpp"
-#include "components/resources/arguments.hpp"
 #include "components/resources/commands.hpp"
 
 #include <algorithm>
@@ -18,6 +17,7 @@ namespace {
 
 using resources::ResourceId;
 using Json = nlohmann::json;
+using arguments::Source;
 
 constexpr std::initializer_list<ItemKind> CONTAINERS{ItemKind::menu, ItemKind::submenu};
 constexpr std::initializer_list<ItemKind> WITH_TEXT{
@@ -27,32 +27,48 @@ constexpr std::initializer_list<ItemKind> WITH_STATE{ItemKind::submenu, ItemKind
 constexpr std::initializer_list<ItemKind> WITH_ACCELERATOR{ItemKind::normal, ItemKind::check,
                                                            ItemKind::icon};
 
-Read<std::size_t> read_position(const Json& args) {
-    const auto position = resources::read_u32(args, "position");
+Read<std::size_t> read_position(const Invoke& request) {
+    const auto position = arguments::unsigned_integer(request, "position", UINT32_MAX);
     if (!position) {
         return std::unexpected(position.error());
     }
     return std::size_t{*position};
 }
 
-Read<std::optional<GdkPoint>> read_at(const Json& args) {
-    const auto* at = resources::member(args, "at");
-    if (at == nullptr) {
-        return std::optional<GdkPoint>();
+Read<std::optional<GdkPoint>> read_at(const Invoke& request) {
+    const auto at = arguments::optional_value(request, "at");
+    if (!at || *at == nullptr) {
+        return at ? Read<std::optional<GdkPoint>>() : std::unexpected(at.error());
     }
-    const auto number = [at](std::string_view axis) -> Read<int> {
-        const auto* value = at->is_object() ? resources::member(*at, axis) : nullptr;
-        if (value == nullptr || !value->is_number()) {
-            return std::unexpected(std::string("argument at must be {x, y} in logical pixels"));
-        }
-        return static_cast<int>(value->get<double>());
-    };
-    const auto x = number("x");
-    const auto y = number("y");
+    if (!(*at)->is_object()) {
+        return std::unexpected(
+            arguments::wrong_type(request, "at", **at, "{x, y} in logical pixels"));
+    }
+    const Source point = Source(request).in(**at);
+    const auto x = arguments::number(point, "x");
+    const auto y = arguments::number(point, "y");
     if (!x || !y) {
         return std::unexpected(x ? y.error() : x.error());
     }
-    return std::optional<GdkPoint>(GdkPoint{*x, *y});
+    return std::optional<GdkPoint>(GdkPoint{static_cast<int>(*x), static_cast<int>(*y)});
+}
+
+// Where the items of `menu` act when it is shown in the window labelled `window_label`.
+Place place_in(const std::weak_ptr<detail::AppState>& app, AppFacts facts,
+               const std::string& window_label, const MenuNode& menu) {
+    return Place{
+        window_label,
+        menu.handler,
+        [app, facts = std::move(facts)](const MenuNode& item, const std::string& label) {
+            const auto alive = app.lock();
+            auto* window = alive ? alive->windows.find(label) : nullptr;
+            if (window != nullptr && item.predefined) {
+                carry_out(*item.predefined, item.about ? &*item.about : nullptr, facts,
+                          window->gtk_window(), window->web_view(), alive->loop.get());
+            }
+        },
+        nullptr,
+    };
 }
 
 class MenuComponent final : public Component {
@@ -75,7 +91,7 @@ public:
     }
 
 private:
-    using Method = InvokeResponse (MenuComponent::*)(const Invoke&, const Json&);
+    using Method = InvokeResponse (MenuComponent::*)(const Invoke&);
 
     void add_commands() {
         const std::pair<const char*, Method> methods[] = {
@@ -103,9 +119,8 @@ private:
             {"set_as_help_menu_for_nsapp", &MenuComponent::nothing_for_submenu},
         };
         for (const auto& [name, method] : methods) {
-            commands_.emplace(name, [this, method](const Invoke& request, const Json& args) {
-                return (this->*method)(request, args);
-            });
+            commands_.emplace(
+                name, [this, method](const Invoke& request) { return (this->*method)(request); });
         }
     }
 
@@ -113,11 +128,11 @@ private:
 
     // Nodes -------------------------------------------------------------------------------------
 
-    Read<std::shared_ptr<MenuNode>> node_of(const Invoke& request, const Json& args,
+    Read<std::shared_ptr<MenuNode>> node_of(const Invoke& request,
                                             std::initializer_list<ItemKind> kinds,
                                             std::string_view wanted,
                                             std::string_view name = "rid") const {
-        const auto rid = resources::read_rid(args, name);
+        const auto rid = resources::read_rid(request, name);
         if (!rid) {
             return std::unexpected(rid.error());
         }
@@ -138,32 +153,37 @@ private:
         return Json::array({rid, node->id});
     }
 
-    Read<Handler> handler_of(const Invoke& request, const Json& channel) const {
-        const auto id = read_callback_id(channel);
+    Read<Handler> handler_of(const Source& from) const {
+        const auto id = arguments::callback(from, "handler");
         if (!id) {
-            return std::unexpected(std::string("argument handler must be a channel"));
+            return std::unexpected(id.error());
         }
-        const PageChannel page(handle(), request.webview_label, *id);
+        const PageChannel page(handle(), from.request().webview_label, *id);
         return Handler([page](const std::string& item) { page.send(item); });
     }
 
-    Read<image::Image> icon_of(const Invoke& request, const Json& icon) const {
-        if (icon.is_number()) {
-            const auto rid = resources::as_u32(icon, "icon");
+    // An image by its rid, a file path, or the bytes of an image file.
+    Read<image::Image> icon_of(const Source& from) const {
+        const auto icon = arguments::value(from, "icon");
+        if (!icon) {
+            return std::unexpected(icon.error());
+        }
+        if ((*icon)->is_number()) {
+            const auto rid = resources::read_rid(from, "icon");
             if (!rid) {
                 return std::unexpected(rid.error());
             }
-            auto found = tables_->table().get_as<image::ImageResource>(request.webview_label, *rid,
-                                                                       "an image");
+            auto found = tables_->table().get_as<image::ImageResource>(from.request().webview_label,
+                                                                       *rid, "an image");
             if (!found) {
                 return std::unexpected(std::move(found.error()));
             }
             return (*found)->image();
         }
-        if (icon.is_string()) {
-            return image::decode_file(icon.get<std::string>());
+        if ((*icon)->is_string()) {
+            return image::decode_file((*icon)->get<std::string>());
         }
-        auto bytes = resources::as_bytes(icon, "icon");
+        auto bytes = arguments::bytes(from, "icon");
         if (!bytes) {
             return std::unexpected(std::move(bytes.error()));
         }
@@ -175,28 +195,15 @@ private:
             [this, &request](ResourceId rid) {
                 return tables_->table().get_as<MenuNode>(request.webview_label, rid, "a menu item");
             },
-            [this, &request](const Json& channel) { return handler_of(request, channel); },
-            [this, &request](const Json& icon) { return icon_of(request, icon); },
+            [this](const Source& options) { return handler_of(options); },
+            [this](const Source& options) { return icon_of(options); },
             [this] { return "menu-item-" + std::to_string(++last_id_); },
             facts_name_,
         };
     }
 
-    Place place_for(const std::string& window_label, const MenuNode& menu) {
-        return Place{
-            window_label,
-            menu.handler,
-            [state = app_, facts = AppFacts{facts_name_, facts_version_}](
-                const MenuNode& item, const std::string& label) {
-                const auto alive = state.lock();
-                auto* window = alive ? alive->windows.find(label) : nullptr;
-                if (window != nullptr && item.predefined) {
-                    carry_out(*item.predefined, item.about ? &*item.about : nullptr, facts,
-                              window->gtk_window(), window->web_view(), alive->loop.get());
-                }
-            },
-            nullptr,
-        };
+    Place place_for(const std::string& window_label, const MenuNode& menu) const {
+        return place_in(app_, AppFacts{facts_name_, facts_version_}, window_label, menu);
     }
 
     struct TargetWindow {
@@ -205,15 +212,12 @@ private:
     };
 
     // The window that the arguments name, else the requesting one.
-    Read<TargetWindow> target_window(const Invoke& request, const Json& args) const {
-        std::string label = request.window_label;
-        if (resources::member(args, "window") != nullptr) {
-            auto named = resources::read_string(args, "window");
-            if (!named) {
-                return std::unexpected(std::move(named.error()));
-            }
-            label = std::move(*named);
+    Read<TargetWindow> target_window(const Invoke& request) const {
+        auto named = arguments::optional_string(request, "window");
+        if (!named) {
+            return std::unexpected(std::move(named.error()));
         }
+        std::string label = std::move(*named).value_or(request.window_label);
         const auto state = app_.lock();
         auto* window = state ? state->windows.find(label) : nullptr;
         if (window == nullptr) {
@@ -224,8 +228,8 @@ private:
 
     // Commands ----------------------------------------------------------------------------------
 
-    InvokeResponse make_new(const Invoke& request, const Json& args) {
-        const auto kind_text = resources::read_string(args, "kind");
+    InvokeResponse make_new(const Invoke& request) {
+        const auto kind_text = arguments::string(request, "kind");
         if (!kind_text) {
             return std::unexpected(kind_text.error());
         }
@@ -233,14 +237,26 @@ private:
         if (!kind) {
             return std::unexpected("unknown menu item kind " + *kind_text);
         }
-        const auto* given = resources::member(args, "options");
-        auto node =
-            make_node(*kind, given != nullptr ? *given : Json::object(), builders_for(request));
+        const auto given = arguments::optional_value(request, "options");
+        if (!given) {
+            return std::unexpected(given.error());
+        }
+        if (*given != nullptr && !(*given)->is_object()) {
+            return std::unexpected(
+                arguments::wrong_type(request, "options", **given, "a map of menu item options"));
+        }
+        const Json none = Json::object();
+        auto node = make_node(*kind, Source(request).in(*given != nullptr ? **given : none),
+                              builders_for(request));
         if (!node) {
             return std::unexpected(std::move(node.error()));
         }
-        if (const auto* channel = resources::member(args, "handler")) {
-            auto handler = handler_of(request, *channel);
+        const auto channel = arguments::optional_value(request, "handler");
+        if (!channel) {
+            return std::unexpected(channel.error());
+        }
+        if (*channel != nullptr) {
+            auto handler = handler_of(request);
             if (!handler) {
                 return std::unexpected(std::move(handler.error()));
             }
@@ -249,9 +265,8 @@ private:
         return rid_and_id(request, *node);
     }
 
-    InvokeResponse add_items(const Invoke& request, const Json& args,
-                             std::optional<std::size_t> position) {
-        const auto container = node_of(request, args, CONTAINERS, "a menu or submenu");
+    InvokeResponse add_items(const Invoke& request, std::optional<std::size_t> position) {
+        const auto container = node_of(request, CONTAINERS, "a menu or submenu");
         if (!container) {
             return std::unexpected(container.error());
         }
@@ -262,11 +277,7 @@ private:
                                    std::string((*container)->what()) + " of " +
                                    std::to_string(children.size()) + " items");
         }
-        const auto* given = resources::member(args, "items");
-        if (given == nullptr) {
-            return std::unexpected(resources::missing_text("items"));
-        }
-        auto made = make_items(*given, builders_for(request));
+        auto made = make_items(request, builders_for(request));
         if (!made) {
             return std::unexpected(std::move(made.error()));
         }
@@ -281,28 +292,24 @@ private:
         return nullptr;
     }
 
-    InvokeResponse append(const Invoke& request, const Json& args) {
-        return add_items(request, args, std::nullopt);
-    }
+    InvokeResponse append(const Invoke& request) { return add_items(request, std::nullopt); }
 
-    InvokeResponse prepend(const Invoke& request, const Json& args) {
-        return add_items(request, args, 0);
-    }
+    InvokeResponse prepend(const Invoke& request) { return add_items(request, 0); }
 
-    InvokeResponse insert(const Invoke& request, const Json& args) {
-        const auto position = read_position(args);
+    InvokeResponse insert(const Invoke& request) {
+        const auto position = read_position(request);
         if (!position) {
             return std::unexpected(position.error());
         }
-        return add_items(request, args, *position);
+        return add_items(request, *position);
     }
 
-    InvokeResponse remove(const Invoke& request, const Json& args) {
-        const auto container = node_of(request, args, CONTAINERS, "a menu or submenu");
+    InvokeResponse remove(const Invoke& request) {
+        const auto container = node_of(request, CONTAINERS, "a menu or submenu");
         if (!container) {
             return std::unexpected(container.error());
         }
-        const auto item = node_of(request, args,
+        const auto item = node_of(request,
                                   {ItemKind::submenu, ItemKind::normal, ItemKind::check,
                                    ItemKind::icon, ItemKind::predefined},
                                   "a menu item", "item");
@@ -320,9 +327,9 @@ private:
         return nullptr;
     }
 
-    InvokeResponse remove_at(const Invoke& request, const Json& args) {
-        const auto container = node_of(request, args, CONTAINERS, "a menu or submenu");
-        const auto position = read_position(args);
+    InvokeResponse remove_at(const Invoke& request) {
+        const auto container = node_of(request, CONTAINERS, "a menu or submenu");
+        const auto position = read_position(request);
         if (!container || !position) {
             return std::unexpected(container ? position.error() : container.error());
         }
@@ -336,8 +343,8 @@ private:
         return entry_of(request, removed);
     }
 
-    InvokeResponse items(const Invoke& request, const Json& args) {
-        const auto container = node_of(request, args, CONTAINERS, "a menu or submenu");
+    InvokeResponse items(const Invoke& request) {
+        const auto container = node_of(request, CONTAINERS, "a menu or submenu");
         if (!container) {
             return std::unexpected(container.error());
         }
@@ -348,9 +355,9 @@ private:
         return entries;
     }
 
-    InvokeResponse get(const Invoke& request, const Json& args) {
-        const auto container = node_of(request, args, CONTAINERS, "a menu or submenu");
-        const auto id = resources::read_string(args, "id");
+    InvokeResponse get(const Invoke& request) {
+        const auto container = node_of(request, CONTAINERS, "a menu or submenu");
+        const auto id = arguments::string(request, "id");
         if (!container || !id) {
             return std::unexpected(container ? id.error() : container.error());
         }
@@ -362,13 +369,13 @@ private:
         return nullptr;
     }
 
-    InvokeResponse popup(const Invoke& request, const Json& args) {
-        const auto menu = node_of(request, args, CONTAINERS, "a menu or submenu");
-        const auto at = read_at(args);
+    InvokeResponse popup(const Invoke& request) {
+        const auto menu = node_of(request, CONTAINERS, "a menu or submenu");
+        const auto at = read_at(request);
         if (!menu || !at) {
             return std::unexpected(menu ? at.error() : menu.error());
         }
-        const auto target = target_window(request, args);
+        const auto target = target_window(request);
         if (!target) {
             return std::unexpected(target.error());
         }
@@ -376,7 +383,7 @@ private:
         return nullptr;
     }
 
-    InvokeResponse create_default(const Invoke& request, const Json&) {
+    InvokeResponse create_default(const Invoke& request) {
         const Json predefined = [] {
             const auto item = [](const char* name) { return Json{{"item", name}}; };
             return Json::array({
@@ -390,7 +397,8 @@ private:
                 Json{{"text", "Help"}, {"items", {Json{{"item", {{"About", nullptr}}}}}}},
             });
         }();
-        auto menu = make_node(ItemKind::menu, Json{{"items", predefined}}, builders_for(request));
+        const Json options{{"items", predefined}};
+        auto menu = make_node(ItemKind::menu, Source(request).in(options), builders_for(request));
         if (!menu) {
             return std::unexpected(std::move(menu.error()));
         }
@@ -401,8 +409,8 @@ private:
         return menu ? rid_and_id(request, menu) : Json(nullptr);
     }
 
-    InvokeResponse set_as_app_menu(const Invoke& request, const Json& args) {
-        const auto menu = node_of(request, args, {ItemKind::menu}, "a menu");
+    InvokeResponse set_as_app_menu(const Invoke& request) {
+        const auto menu = node_of(request, {ItemKind::menu}, "a menu");
         if (!menu) {
             return std::unexpected(menu.error());
         }
@@ -422,12 +430,12 @@ private:
         return previous(request, before);
     }
 
-    InvokeResponse set_as_window_menu(const Invoke& request, const Json& args) {
-        const auto menu = node_of(request, args, {ItemKind::menu}, "a menu");
+    InvokeResponse set_as_window_menu(const Invoke& request) {
+        const auto menu = node_of(request, {ItemKind::menu}, "a menu");
         if (!menu) {
             return std::unexpected(menu.error());
         }
-        const auto target = target_window(request, args);
+        const auto target = target_window(request);
         if (!target) {
             return std::unexpected(target.error());
         }
@@ -439,14 +447,13 @@ private:
     }
 
     template <class Read, class Change>
-    InvokeResponse update(const Invoke& request, const Json& args,
-                          std::initializer_list<ItemKind> kinds, std::string_view wanted, Read read,
-                          Change change) {
-        const auto node = node_of(request, args, kinds, wanted);
+    InvokeResponse update(const Invoke& request, std::initializer_list<ItemKind> kinds,
+                          std::string_view wanted, Read read, Change change) {
+        const auto node = node_of(request, kinds, wanted);
         if (!node) {
             return std::unexpected(node.error());
         }
-        auto value = read(args);
+        auto value = read(request);
         if (!value) {
             return std::unexpected(std::move(value.error()));
         }
@@ -456,52 +463,49 @@ private:
     }
 
     template <class Answer>
-    InvokeResponse query(const Invoke& request, const Json& args,
-                         std::initializer_list<ItemKind> kinds, std::string_view wanted,
-                         Answer answer) const {
-        const auto node = node_of(request, args, kinds, wanted);
+    InvokeResponse query(const Invoke& request, std::initializer_list<ItemKind> kinds,
+                         std::string_view wanted, Answer answer) const {
+        const auto node = node_of(request, kinds, wanted);
         if (!node) {
             return std::unexpected(node.error());
         }
         return answer(**node);
     }
 
-    InvokeResponse text(const Invoke& request, const Json& args) {
-        return query(request, args, WITH_TEXT, "a menu item",
+    InvokeResponse text(const Invoke& request) {
+        return query(request, WITH_TEXT, "a menu item",
                      [](const MenuNode& node) { return Json(node.text); });
     }
 
-    InvokeResponse set_text(const Invoke& request, const Json& args) {
+    InvokeResponse set_text(const Invoke& request) {
         return update(
-            request, args, WITH_TEXT, "a menu item",
-            [](const Json& a) { return resources::read_string(a, "text"); },
+            request, WITH_TEXT, "a menu item",
+            [](const Invoke& r) { return arguments::string(r, "text"); },
             [](MenuNode& node, std::string value) { node.text = std::move(value); });
     }
 
-    InvokeResponse is_enabled(const Invoke& request, const Json& args) {
-        return query(request, args, WITH_STATE, "a menu item",
+    InvokeResponse is_enabled(const Invoke& request) {
+        return query(request, WITH_STATE, "a menu item",
                      [](const MenuNode& node) { return Json(node.enabled); });
     }
 
-    InvokeResponse set_enabled(const Invoke& request, const Json& args) {
+    InvokeResponse set_enabled(const Invoke& request) {
         return update(
-            request, args, WITH_STATE, "a menu item",
-            [](const Json& a) { return resources::read_bool(a, "enabled"); },
+            request, WITH_STATE, "a menu item",
+            [](const Invoke& r) { return arguments::boolean(r, "enabled"); },
             [](MenuNode& node, bool value) { node.enabled = value; });
     }
 
-    InvokeResponse set_accelerator(const Invoke& request, const Json& args) {
+    InvokeResponse set_accelerator(const Invoke& request) {
         return update(
-            request, args, WITH_ACCELERATOR, "a menu item",
-            [](const Json& a) -> resources::Read<std::optional<Accelerator>> {
-                if (resources::member(a, "accelerator") == nullptr) {
-                    return std::optional<Accelerator>();
+            request, WITH_ACCELERATOR, "a menu item",
+            [](const Invoke& r) -> Read<std::optional<Accelerator>> {
+                const auto text = arguments::optional_string(r, "accelerator");
+                if (!text || !*text) {
+                    return text ? Read<std::optional<Accelerator>>()
+                                : std::unexpected(text.error());
                 }
-                const auto text = resources::read_string(a, "accelerator");
-                if (!text) {
-                    return std::unexpected(text.error());
-                }
-                auto parsed = parse_accelerator(*text);
+                auto parsed = parse_accelerator(**text);
                 if (!parsed) {
                     return std::unexpected(std::move(parsed.error()));
                 }
@@ -510,27 +514,28 @@ private:
             [](MenuNode& node, std::optional<Accelerator> value) { node.accelerator = value; });
     }
 
-    InvokeResponse is_checked(const Invoke& request, const Json& args) {
-        return query(request, args, {ItemKind::check}, "a check menu item",
+    InvokeResponse is_checked(const Invoke& request) {
+        return query(request, {ItemKind::check}, "a check menu item",
                      [](const MenuNode& node) { return Json(node.checked); });
     }
 
-    InvokeResponse set_checked(const Invoke& request, const Json& args) {
+    InvokeResponse set_checked(const Invoke& request) {
         return update(
-            request, args, {ItemKind::check}, "a check menu item",
-            [](const Json& a) { return resources::read_bool(a, "checked"); },
+            request, {ItemKind::check}, "a check menu item",
+            [](const Invoke& r) { return arguments::boolean(r, "checked"); },
             [](MenuNode& node, bool value) { node.checked = value; });
     }
 
-    InvokeResponse set_icon(const Invoke& request, const Json& args) {
+    InvokeResponse set_icon(const Invoke& request) {
         return update(
-            request, args, {ItemKind::icon}, "an icon menu item",
-            [this, &request](const Json& a) -> resources::Read<std::optional<image::Image>> {
-                const auto* icon = resources::member(a, "icon");
-                if (icon == nullptr) {
-                    return std::optional<image::Image>();
+            request, {ItemKind::icon}, "an icon menu item",
+            [this](const Invoke& r) -> Read<std::optional<image::Image>> {
+                const auto icon = arguments::optional_value(r, "icon");
+                if (!icon || *icon == nullptr) {
+                    return icon ? Read<std::optional<image::Image>>()
+                                : std::unexpected(icon.error());
                 }
-                auto image = icon_of(request, *icon);
+                auto image = icon_of(r);
                 if (!image) {
                     return std::unexpected(std::move(image.error()));
                 }
@@ -542,8 +547,8 @@ private:
     }
 
     // These place menus in another desktop's application menu; here there is nothing to do.
-    InvokeResponse nothing_for_submenu(const Invoke& request, const Json& args) {
-        const auto node = node_of(request, args, {ItemKind::submenu}, "a submenu");
+    InvokeResponse nothing_for_submenu(const Invoke& request) {
+        const auto node = node_of(request, {ItemKind::submenu}, "a submenu");
         if (!node) {
             return std::unexpected(node.error());
         }

@@ -1,37 +1,23 @@
 #include "components/menu/payload.hpp"
 
-#include <algorithm>
+#include "components/resources/commands.hpp"
 
 namespace velum::menu {
 namespace {
 
-using resources::member;
+using arguments::Source;
 
-Read<std::optional<std::string>> optional_string(const nlohmann::json& options,
-                                                 std::string_view name) {
-    if (member(options, name) == nullptr) {
-        return std::optional<std::string>();
-    }
-    auto text = resources::read_string(options, name);
-    if (!text) {
-        return std::unexpected(std::move(text.error()));
-    }
-    return std::optional<std::string>(std::move(*text));
-}
-
-Read<bool> optional_bool(const nlohmann::json& options, std::string_view name, bool otherwise) {
-    return member(options, name) == nullptr ? Read<bool>(otherwise)
-                                            : resources::read_bool(options, name);
-}
-
-Read<AboutMetadata> read_about(const nlohmann::json& value) {
+Read<AboutMetadata> read_about(const Source& item) {
     AboutMetadata about;
-    if (value.is_null()) {
-        return about;
+    const auto value = arguments::optional_value(item, "About");
+    if (!value || *value == nullptr) {
+        return value ? Read<AboutMetadata>(about) : std::unexpected(value.error());
     }
-    if (!value.is_object()) {
-        return std::unexpected(std::string("argument About must be an object"));
+    if (!(*value)->is_object()) {
+        return std::unexpected(
+            arguments::wrong_type(item, "About", **value, "a map of about metadata"));
     }
+    const Source from = item.in(**value);
     const std::pair<std::string_view, std::optional<std::string>*> fields[] = {
         {"name", &about.name},
         {"version", &about.version},
@@ -42,40 +28,43 @@ Read<AboutMetadata> read_about(const nlohmann::json& value) {
         {"websiteLabel", &about.website_label},
     };
     for (const auto& [name, field] : fields) {
-        auto text = optional_string(value, name);
+        auto text = arguments::optional_string(from, name);
         if (!text) {
             return std::unexpected(std::move(text.error()));
         }
         *field = std::move(*text);
     }
-    if (const auto* authors = member(value, "authors")) {
-        if (!authors->is_array() ||
-            !std::ranges::all_of(*authors, [](const auto& a) { return a.is_string(); })) {
-            return std::unexpected(std::string("argument authors must be an array of strings"));
+    const auto authors = arguments::optional_value(from, "authors");
+    if (!authors) {
+        return std::unexpected(authors.error());
+    }
+    if (*authors != nullptr) {
+        auto names = arguments::strings(from, "authors");
+        if (!names) {
+            return std::unexpected(std::move(names.error()));
         }
-        about.authors = authors->get<std::vector<std::string>>();
+        about.authors = std::move(*names);
     }
     return about;
 }
 
-Read<void> read_predefined(MenuNode& node, const nlohmann::json& options,
-                           const std::string& app_name) {
-    const auto* item = member(options, "item");
-    if (item == nullptr) {
-        return std::unexpected(resources::missing_text("item"));
+Read<void> read_predefined(MenuNode& node, const Source& options, const std::string& app_name) {
+    const auto item = arguments::value(options, "item");
+    if (!item) {
+        return std::unexpected(item.error());
     }
-    if (item->is_object() && item->size() == 1 && item->contains("About")) {
-        auto about = read_about(item->at("About"));
+    if ((*item)->is_object() && (*item)->size() == 1 && (*item)->contains("About")) {
+        auto about = read_about(options.in(**item));
         if (!about) {
             return std::unexpected(std::move(about.error()));
         }
         node.predefined = Predefined::about;
         node.about = std::move(*about);
-    } else if (item->is_string()) {
-        node.predefined = predefined_named(item->get<std::string>());
+    } else if ((*item)->is_string()) {
+        node.predefined = predefined_named((*item)->get<std::string>());
     }
     if (!node.predefined) {
-        return std::unexpected("unknown predefined menu item " + item->dump());
+        return std::unexpected("unknown predefined menu item " + (*item)->dump());
     }
     node.text = default_text(*node.predefined,
                              node.about && node.about->name ? *node.about->name : app_name);
@@ -98,17 +87,16 @@ ItemKind kind_by_shape(const nlohmann::json& entry) {
     return ItemKind::normal;
 }
 
-Read<void> read_properties(MenuNode& node, const nlohmann::json& options,
-                           const Builders& builders) {
+Read<void> read_properties(MenuNode& node, const Source& options, const Builders& builders) {
     if (node.kind == ItemKind::predefined) {
         if (auto predefined = read_predefined(node, options, builders.app_name); !predefined) {
             return predefined;
         }
     }
-    auto text = optional_string(options, "text");
-    auto enabled = optional_bool(options, "enabled", true);
-    auto checked = optional_bool(options, "checked", false);
-    auto accelerator = optional_string(options, "accelerator");
+    auto text = arguments::optional_string(options, "text");
+    auto enabled = arguments::optional_boolean(options, "enabled");
+    auto checked = arguments::optional_boolean(options, "checked");
+    auto accelerator = arguments::optional_string(options, "accelerator");
     for (const std::string* error :
          {text ? nullptr : &text.error(), enabled ? nullptr : &enabled.error(),
           checked ? nullptr : &checked.error(), accelerator ? nullptr : &accelerator.error()}) {
@@ -119,8 +107,8 @@ Read<void> read_properties(MenuNode& node, const nlohmann::json& options,
     if (*text) {
         node.text = std::move(**text);
     }
-    node.enabled = *enabled;
-    node.checked = node.kind == ItemKind::check && *checked;
+    node.enabled = enabled->value_or(true);
+    node.checked = node.kind == ItemKind::check && checked->value_or(false);
     if (*accelerator) {
         auto parsed = parse_accelerator(**accelerator);
         if (!parsed) {
@@ -128,16 +116,20 @@ Read<void> read_properties(MenuNode& node, const nlohmann::json& options,
         }
         node.accelerator = *parsed;
     }
-    if (const auto* icon = member(options, "icon");
-        icon != nullptr && node.kind == ItemKind::icon) {
-        auto image = builders.icon(*icon);
+    const auto icon = arguments::optional_value(options, "icon");
+    const auto channel = arguments::optional_value(options, "handler");
+    if (!icon || !channel) {
+        return std::unexpected(icon ? channel.error() : icon.error());
+    }
+    if (*icon != nullptr && node.kind == ItemKind::icon) {
+        auto image = builders.icon(options);
         if (!image) {
             return std::unexpected(std::move(image.error()));
         }
         node.icon = std::move(*image);
     }
-    if (const auto* channel = member(options, "handler")) {
-        auto handler = builders.handler(*channel);
+    if (*channel != nullptr) {
+        auto handler = builders.handler(options);
         if (!handler) {
             return std::unexpected(std::move(handler.error()));
         }
@@ -146,18 +138,22 @@ Read<void> read_properties(MenuNode& node, const nlohmann::json& options,
     return {};
 }
 
-Read<std::shared_ptr<MenuNode>> make_entry(const nlohmann::json& entry, const Builders& builders) {
+constexpr std::string_view ITEMS = "a sequence of menu items, each {rid} or its options";
+
+Read<std::shared_ptr<MenuNode>> make_entry(const Source& from, const nlohmann::json& entry,
+                                           const Builders& builders) {
     if (!entry.is_object()) {
-        return std::unexpected(std::string("argument items must be an array of objects"));
+        return std::unexpected(arguments::wrong_type(from, "items", entry, ITEMS));
     }
+    const Source options = from.in(entry);
     if (entry.contains("rid")) {
-        const auto rid = resources::read_rid(entry);
+        const auto rid = resources::read_rid(options);
         if (!rid) {
             return std::unexpected(rid.error());
         }
         return builders.existing(*rid);
     }
-    return make_node(kind_by_shape(entry), entry, builders);
+    return make_node(kind_by_shape(entry), options, builders);
 }
 
 } // namespace
@@ -172,13 +168,17 @@ Read<void> check_child(const MenuNode& container, const MenuNode& child) {
     return {};
 }
 
-Read<Nodes> make_items(const nlohmann::json& items, const Builders& builders) {
-    if (!items.is_array()) {
-        return std::unexpected(std::string("argument items must be an array of objects"));
+Read<Nodes> make_items(const Source& from, const Builders& builders) {
+    const auto items = arguments::value(from, "items");
+    if (!items) {
+        return std::unexpected(items.error());
+    }
+    if (!(*items)->is_array()) {
+        return std::unexpected(arguments::wrong_type(from, "items", **items, ITEMS));
     }
     Nodes made;
-    for (const auto& entry : items) {
-        auto node = make_entry(entry, builders);
+    for (const auto& entry : **items) {
+        auto node = make_entry(from, entry, builders);
         if (!node) {
             return std::unexpected(std::move(node.error()));
         }
@@ -187,12 +187,9 @@ Read<Nodes> make_items(const nlohmann::json& items, const Builders& builders) {
     return made;
 }
 
-Read<std::shared_ptr<MenuNode>> make_node(ItemKind kind, const nlohmann::json& options,
+Read<std::shared_ptr<MenuNode>> make_node(ItemKind kind, const Source& options,
                                           const Builders& builders) {
-    if (!options.is_object()) {
-        return std::unexpected(std::string("argument options must be an object"));
-    }
-    auto id = optional_string(options, "id");
+    auto id = arguments::optional_string(options, "id");
     if (!id) {
         return std::unexpected(std::move(id.error()));
     }
@@ -200,8 +197,12 @@ Read<std::shared_ptr<MenuNode>> make_node(ItemKind kind, const nlohmann::json& o
     if (auto properties = read_properties(*node, options, builders); !properties) {
         return std::unexpected(std::move(properties.error()));
     }
-    if (const auto* items = member(options, "items"); items != nullptr && node->is_container()) {
-        auto children = make_items(*items, builders);
+    const auto items = arguments::optional_value(options, "items");
+    if (!items) {
+        return std::unexpected(items.error());
+    }
+    if (*items != nullptr && node->is_container()) {
+        auto children = make_items(options, builders);
         if (!children) {
             return std::unexpected(std::move(children.error()));
         }

@@ -6,8 +6,8 @@
 // `items` is {"rid": n} for an item made before, or the options of a new item, whose kind
 // follows from what it holds: "item" a predefined item, "checked" a check item, "items" a
 // submenu, "icon" an icon item, else a plain item.
+#include "app/arguments.hpp"
 #include "components/menu/menu_node.hpp"
-#include "components/resources/arguments.hpp"
 
 #include <functional>
 #include <memory>
@@ -17,21 +17,24 @@
 
 namespace velum::menu {
 
-using resources::Read;
+using arguments::Read;
 using Nodes = std::vector<std::shared_ptr<MenuNode>>;
 
 // What building needs from the component.
 struct Builders {
     std::function<Read<std::shared_ptr<MenuNode>>(resources::ResourceId)> existing;
-    std::function<Read<Handler>(const nlohmann::json& channel)> handler;
-    std::function<Read<image::Image>(const nlohmann::json& icon)> icon;
+    // Read from the "handler" and "icon" of the options given.
+    std::function<Read<Handler>(const arguments::Source& options)> handler;
+    std::function<Read<image::Image>(const arguments::Source& options)> icon;
     std::function<std::string()> fresh_id;
     std::string app_name;
 };
 
-Read<std::shared_ptr<MenuNode>> make_node(ItemKind kind, const nlohmann::json& options,
+// `options` reads from an object; one that holds nothing gives a node of defaults.
+Read<std::shared_ptr<MenuNode>> make_node(ItemKind kind, const arguments::Source& options,
                                           const Builders& builders);
-Read<Nodes> make_items(const nlohmann::json& items, const Builders& builders);
+// The entries under the key "items".
+Read<Nodes> make_items(const arguments::Source& from, const Builders& builders);
 
 // Refuses a menu as an item, and a submenu that would come to hold itself.
 Read<void> check_child(const MenuNode& container, const MenuNode& child);

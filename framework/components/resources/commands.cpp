@@ -1,8 +1,7 @@
 #include "components/resources/commands.hpp"
 
-#include "components/resources/arguments.hpp"
-
 #include <exception>
+#include <limits>
 
 namespace velum::resources {
 
@@ -11,13 +10,8 @@ bool run_command(const Commands& commands, Invoke& request) {
     if (command == commands.end()) {
         return false;
     }
-    const auto args = arguments_of(request.body);
-    if (!args) {
-        request.resolver.reject(args.error());
-        return true;
-    }
     try {
-        auto outcome = command->second(request, **args);
+        auto outcome = command->second(request);
         if (outcome) {
             request.resolver.resolve(std::move(*outcome));
         } else {
@@ -28,6 +22,14 @@ bool run_command(const Commands& commands, Invoke& request) {
         request.resolver.reject(error.what());
     }
     return true;
+}
+
+arguments::Read<ResourceId> read_rid(const arguments::Source& from, std::string_view key) {
+    const auto rid = arguments::unsigned_integer(from, key, std::numeric_limits<ResourceId>::max());
+    if (!rid) {
+        return std::unexpected(rid.error());
+    }
+    return static_cast<ResourceId>(*rid);
 }
 
 } // namespace velum::resources

@@ -1,6 +1,5 @@
 #include "components/resources/component.hpp"
 
-#include "components/resources/arguments.hpp"
 #include "components/resources/commands.hpp"
 
 namespace velum::resources {
@@ -14,17 +13,15 @@ public:
     std::string_view name() const noexcept override { return "resources"; }
 
     std::expected<void, std::string> initialize(AppHandle&, const Config&) override {
-        commands_ = {{"close", [this](const Invoke& request, const nlohmann::json& args) {
-                          return close(request, args);
-                      }}};
+        commands_ = {{"close", [this](const Invoke& request) { return close(request); }}};
         return {};
     }
 
     bool handle_command(Invoke& request) override { return run_command(commands_, request); }
 
 private:
-    InvokeResponse close(const Invoke& request, const nlohmann::json& args) {
-        const auto rid = read_rid(args);
+    InvokeResponse close(const Invoke& request) {
+        const auto rid = read_rid(request);
         if (!rid) {
             return std::unexpected(rid.error());
         }

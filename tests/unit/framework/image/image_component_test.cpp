@@ -163,8 +163,13 @@ TEST_F(ImageComponent, BadInputGetsAFailureTextEach) {
          "rgba",
          {{"rid", menu_rid}},
          "resource id " + std::to_string(menu_rid) + " is a menu, not an image"},
-        {"no rid", "size", json::object(), "missing argument rid"},
-        {"rid as text", "size", {{"rid", "1"}}, "argument rid must be an unsigned 32-bit integer"},
+        {"no rid", "size", json::object(),
+         "invalid args `rid` for command `size`: command size missing required key rid"},
+        {"rid as text",
+         "size",
+         {{"rid", "1"}},
+         "invalid args `rid` for command `size`: invalid type: string \"1\", expected an integer "
+         "from 0 to 4294967295"},
         {"one byte short",
          "new",
          {{"rgba", Bytes(23, 0)}, {"width", 3}, {"height", 2}},
@@ -188,7 +193,8 @@ TEST_F(ImageComponent, BadInputGetsAFailureTextEach) {
         {"not bytes",
          "new",
          {{"rgba", {1, 2, 300}}, {"width", 1}, {"height", 1}},
-         "argument rgba must be an array of bytes"},
+         "invalid args `rgba` for command `new`: invalid value: integer `300`, expected an integer "
+         "from 0 to 255"},
         {"truncated PNG", "from_bytes", {{"bytes", truncated}}, ""},
         {"no bytes", "from_bytes", {{"bytes", Bytes{}}}, "could not decode image: no bytes"},
         {"unknown format", "from_bytes", {{"bytes", Bytes{'h', 'e', 'l', 'l', 'o'}}}, ""},
@@ -215,7 +221,8 @@ TEST_F(ImageComponent, BadInputGetsAFailureTextEach) {
     EXPECT_EQ(image("size", {{"rid", menu_rid + 1}}).error(),
               "resource id " + std::to_string(menu_rid + 1) + " not found");
     EXPECT_EQ(components_.call("image", "size", Bytes{1, 2}).error(),
-              "arguments must be a JSON object");
+              "invalid args `rid` for command `size`: command size expected a value for key rid "
+              "but the IPC call used a bytes payload");
 }
 
 TEST_F(ImageComponent, ClosedImagesAndOtherWebviewsImagesAreGone) {

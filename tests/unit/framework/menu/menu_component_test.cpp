@@ -130,6 +130,10 @@ TEST_F(MenuComponent, BadRequestsGetAFailureTextEach) {
         "image", "new", json{{"rgba", std::vector<int>(4, 0)}, {"width", 1}, {"height", 1}});
     ASSERT_TRUE(image);
     const auto rid = [](std::uint32_t n) { return "resource id " + std::to_string(n); };
+    const auto args = [](std::string_view key, std::string_view command) {
+        return "invalid args `" + std::string(key) + "` for command `" + std::string(command) +
+               "`: ";
+    };
     struct Case {
         const char* command;
         json args;
@@ -137,17 +141,27 @@ TEST_F(MenuComponent, BadRequestsGetAFailureTextEach) {
     };
     const std::vector<Case> cases = {
         {"new", {{"kind", "Tray"}}, "unknown menu item kind Tray"},
-        {"new", json::object(), "missing argument kind"},
+        {"new", json::object(), args("kind", "new") + "command new missing required key kind"},
+        {"new",
+         {{"kind", "Menu"}, {"options", "plain"}},
+         args("options", "new") +
+             "invalid type: string \"plain\", expected a map of menu item options"},
+        {"new",
+         {{"kind", "Menu"}, {"options", {{"items", {{{"text", 3}}}}}}},
+         args("text", "new") + "invalid type: integer `3`, expected a string"},
         {"new",
          {{"kind", "Predefined"}, {"options", {{"item", "Explode"}}}},
          "unknown predefined menu item \"Explode\""},
-        {"new", {{"kind", "Predefined"}}, "missing argument item"},
+        {"new",
+         {{"kind", "Predefined"}},
+         args("item", "new") + "command new missing required key item"},
         {"new",
          {{"kind", "MenuItem"}, {"options", {{"accelerator", "Ctrl+Nope"}}}},
          "accelerator \"Ctrl+Nope\" has an unknown key \"Nope\""},
         {"new",
          {{"kind", "MenuItem"}, {"handler", "channel"}},
-         "argument handler must be a channel"},
+         args("handler", "new") +
+             "invalid type: string \"channel\", expected an integer from 1 to 4294967295"},
         {"new", {{"kind", "Icon"}, {"options", {{"icon", 9999}}}}, rid(9999) + " not found"},
         {"new",
          {{"kind", "Menu"}, {"options", {{"items", {{{"rid", bar}}}}}}},
@@ -159,7 +173,13 @@ TEST_F(MenuComponent, BadRequestsGetAFailureTextEach) {
         {"append",
          {{"rid", submenu}, {"items", {{{"rid", submenu}}}}},
          "a submenu cannot hold itself"},
-        {"append", {{"rid", bar}, {"items", "all"}}, "argument items must be an array of objects"},
+        {"append",
+         {{"rid", bar}, {"items", "all"}},
+         args("items", "append") + "invalid type: string \"all\", expected a sequence of menu "
+                                   "items, each {rid} or its options"},
+        {"append",
+         {{"rid", bar}},
+         args("items", "append") + "command append missing required key items"},
         {"append",
          {{"rid", item}, {"items", json::array()}},
          rid(item) + " is a menu item, not a menu or submenu"},
@@ -172,7 +192,9 @@ TEST_F(MenuComponent, BadRequestsGetAFailureTextEach) {
         {"remove",
          {{"rid", bar}, {"item", item}},
          "menu item menu-item-2 is not in a menu menu-item-1"},
-        {"remove_at", {{"rid", bar}}, "missing argument position"},
+        {"remove_at",
+         {{"rid", bar}},
+         args("position", "remove_at") + "command remove_at missing required key position"},
         {"is_checked", {{"rid", item}}, rid(item) + " is a menu item, not a check menu item"},
         {"set_checked",
          {{"rid", item}, {"checked", true}},
@@ -180,7 +202,7 @@ TEST_F(MenuComponent, BadRequestsGetAFailureTextEach) {
         {"text", {{"rid", bar}}, rid(bar) + " is a menu, not a menu item"},
         {"set_enabled",
          {{"rid", item}, {"enabled", "no"}},
-         "argument enabled must be true or false"},
+         args("enabled", "set_enabled") + "invalid type: string \"no\", expected a boolean"},
         {"set_icon", {{"rid", item}}, rid(item) + " is a menu item, not an icon menu item"},
         {"set_accelerator",
          {{"rid", submenu}, {"accelerator", "Ctrl+A"}},
@@ -188,10 +210,15 @@ TEST_F(MenuComponent, BadRequestsGetAFailureTextEach) {
         {"set_as_window_menu", {{"rid", submenu}}, rid(submenu) + " is a submenu, not a menu"},
         {"set_as_window_menu", {{"rid", bar}, {"window", "nowhere"}}, "window nowhere not found"},
         {"popup", {{"rid", bar}}, "window main not found"},
-        {"popup", {{"rid", bar}, {"window", 1}}, "argument window must be a string"},
+        {"popup",
+         {{"rid", bar}, {"window", 1}},
+         args("window", "popup") + "invalid type: integer `1`, expected a string"},
         {"popup",
          {{"rid", bar}, {"at", {{"x", "left"}}}},
-         "argument at must be {x, y} in logical pixels"},
+         args("x", "popup") + "invalid type: string \"left\", expected a number"},
+        {"popup",
+         {{"rid", bar}, {"at", {1, 2}}},
+         args("at", "popup") + "invalid type: sequence, expected {x, y} in logical pixels"},
         {"set_as_help_menu_for_nsapp", {{"rid", bar}}, rid(bar) + " is a menu, not a submenu"},
         {"text", {{"rid", 9999}}, rid(9999) + " not found"},
     };

@@ -1,4 +1,4 @@
-#include "components/resources/arguments.hpp"
+#include "components/resources/commands.hpp"
 #include "components/resources/resource_table.hpp"
 
 #include <gtest/gtest.h>
@@ -71,30 +71,56 @@ TEST(ResourceTable, DroppingAWebviewReleasesAllOfIt) {
     EXPECT_TRUE(table.get("other", kept));
 }
 
+// The readings of resource commands, each bad value named in the framework's own words, and an
+// object inside the arguments read like the body itself.
 TEST(Arguments, EachBadValueIsNamed) {
     using nlohmann::json;
-    const json args = {{"rid", -1},      {"big", 4294967296ull}, {"half", 1.5},
-                       {"text", 3},      {"flag", "yes"},        {"bytes", {1, 256}},
-                       {"chars", "abc"}, {"none", nullptr},      {"ok", 4294967295ull}};
-    EXPECT_EQ(velum::resources::read_rid(args).error(),
-              "argument rid must be an unsigned 32-bit integer");
-    EXPECT_EQ(velum::resources::read_u32(args, "big").error(),
-              "argument big must be an unsigned 32-bit integer");
-    EXPECT_EQ(velum::resources::read_u32(args, "half").error(),
-              "argument half must be an unsigned 32-bit integer");
-    EXPECT_EQ(*velum::resources::read_u32(args, "ok"), 4294967295u);
-    EXPECT_EQ(velum::resources::read_string(args, "text").error(),
-              "argument text must be a string");
-    EXPECT_EQ(velum::resources::read_bool(args, "flag").error(),
-              "argument flag must be true or false");
-    EXPECT_EQ(velum::resources::read_bytes(args, "bytes").error(),
-              "argument bytes must be an array of bytes");
-    EXPECT_EQ(velum::resources::read_bytes(args, "chars").error(),
-              "argument chars must be an array of bytes");
-    EXPECT_EQ(velum::resources::read_rid(args, "none").error(), "missing argument none");
-    EXPECT_EQ(velum::resources::read_rid(args, "absent").error(), "missing argument absent");
-    EXPECT_EQ(velum::resources::arguments_of(std::vector<std::uint8_t>{1}).error(),
-              "arguments must be a JSON object");
+    namespace arguments = velum::arguments;
+    const json body = {{"rid", -1},           {"big", 4294967296ull},
+                       {"half", 1.5},         {"text", 3},
+                       {"flag", "yes"},       {"bytes", {1, 256}},
+                       {"chars", "abc"},      {"none", nullptr},
+                       {"ok", 4294967295ull}, {"inner", {{"rid", "7"}, {"flag", true}}}};
+    const velum::Invoke request{"make", body, velum::Resolver([](velum::InvokeResponse) {}), "main",
+                                "main"};
+    const std::string prefix = "invalid args `";
+    const auto text = [&](std::string_view key, std::string_view rest) {
+        return prefix + std::string(key) + "` for command `make`: " + std::string(rest);
+    };
+    const std::string u32 = ", expected an integer from 0 to 4294967295";
+    EXPECT_EQ(velum::resources::read_rid(request).error(),
+              text("rid", "invalid value: integer `-1`" + u32));
+    EXPECT_EQ(velum::resources::read_rid(request, "big").error(),
+              text("big", "invalid value: integer `4294967296`" + u32));
+    EXPECT_EQ(velum::resources::read_rid(request, "half").error(),
+              text("half", "invalid type: floating point `1.5`" + u32));
+    EXPECT_EQ(*velum::resources::read_rid(request, "ok"), 4294967295u);
+    EXPECT_EQ(velum::resources::read_rid(request, "none").error(),
+              text("none", "invalid type: null" + u32));
+    EXPECT_EQ(velum::resources::read_rid(request, "absent").error(),
+              text("absent", "command make missing required key absent"));
+    EXPECT_EQ(arguments::string(request, "text").error(),
+              text("text", "invalid type: integer `3`, expected a string"));
+    EXPECT_EQ(arguments::boolean(request, "flag").error(),
+              text("flag", "invalid type: string \"yes\", expected a boolean"));
+    EXPECT_EQ(arguments::bytes(request, "bytes").error(),
+              text("bytes", "invalid value: integer `256`, expected an integer from 0 to 255"));
+    EXPECT_EQ(arguments::bytes(request, "chars").error(),
+              text("chars", "invalid type: string \"abc\", expected a sequence of bytes"));
+    EXPECT_EQ(*arguments::optional_boolean(request, "none"), std::nullopt);
+
+    const arguments::Source inner = arguments::Source(request).in(body.at("inner"));
+    EXPECT_EQ(velum::resources::read_rid(inner).error(),
+              text("rid", "invalid type: string \"7\"" + u32));
+    EXPECT_EQ(*arguments::boolean(inner, "flag"), true);
+    EXPECT_EQ(arguments::boolean(inner, "text").error(),
+              text("text", "command make missing required key text"));
+
+    const velum::Invoke raw{"make", std::vector<std::uint8_t>{1},
+                            velum::Resolver([](velum::InvokeResponse) {}), "main", "main"};
+    EXPECT_EQ(velum::resources::read_rid(raw).error(),
+              text("rid", "command make expected a value for key rid but the IPC call used a "
+                          "bytes payload"));
 }
 
 } // namespace
