@@ -8,8 +8,22 @@ bool WindowRegistry::contains(std::string_view label) const {
 }
 
 bool WindowRegistry::insert(std::string label, std::unique_ptr<WebviewWindow> window) {
-    const std::lock_guard lock(mutex_);
-    return windows_.try_emplace(std::move(label), std::move(window)).second;
+    WebviewWindow& added = *window;
+    {
+        const std::lock_guard lock(mutex_);
+        if (!windows_.try_emplace(label, std::move(window)).second) {
+            return false;
+        }
+    }
+    // Outside the lock: a listener may well look windows up.
+    for (const auto& listener : listeners_) {
+        listener(label, added);
+    }
+    return true;
+}
+
+void WindowRegistry::listen(WindowListener listener) {
+    listeners_.push_back(std::move(listener));
 }
 
 WebviewWindow* WindowRegistry::find(std::string_view label) const {

@@ -3,6 +3,7 @@
 // added, used and removed on the main thread only.
 #include "window/webview_window.hpp"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,7 +16,7 @@ namespace velum::detail {
 class WindowRegistry {
 public:
     bool contains(std::string_view label) const;
-    // False when the label is taken.
+    // False when the label is taken. Tells every window listener about the window it adds.
     bool insert(std::string label, std::unique_ptr<WebviewWindow> window);
     // Main thread only; the pointer is valid until the window is removed.
     WebviewWindow* find(std::string_view label) const;
@@ -25,9 +26,15 @@ public:
     // The labels of the windows there are now, in label order.
     std::vector<std::string> labels() const;
 
+    // Heard, on the main thread, for every window added from now on.
+    using WindowListener = std::function<void(const std::string& label, WebviewWindow& window)>;
+    void listen(WindowListener listener);
+
 private:
     mutable std::mutex mutex_;
     std::map<std::string, std::unique_ptr<WebviewWindow>, std::less<>> windows_;
+    // Main thread only, like the windows themselves.
+    std::vector<WindowListener> listeners_;
 };
 
 } // namespace velum::detail

@@ -71,6 +71,11 @@ Place place_in(const std::weak_ptr<detail::AppState>& app, AppFacts facts,
     };
 }
 
+// The application menu, shared with the listener that gives it to the windows made later.
+struct AppMenu {
+    std::shared_ptr<MenuNode> menu;
+};
+
 class MenuComponent final : public Component {
 public:
     explicit MenuComponent(std::shared_ptr<resources::WebviewTables> tables)
@@ -83,6 +88,7 @@ public:
         facts_name_ = config.product_name.value_or("");
         facts_version_ = config.version.value_or("");
         add_commands();
+        give_app_menu_to_new_windows();
         return {};
     }
 
@@ -204,6 +210,23 @@ private:
 
     Place place_for(const std::string& window_label, const MenuNode& menu) const {
         return place_in(app_, AppFacts{facts_name_, facts_version_}, window_label, menu);
+    }
+
+    // Windows made after a menu became the application menu show it too.
+    void give_app_menu_to_new_windows() {
+        const auto state = app_.lock();
+        if (!state) {
+            return;
+        }
+        state->windows.listen([app_menu = std::weak_ptr(app_menu_), app = app_,
+                               facts = AppFacts{facts_name_, facts_version_}](
+                                  const std::string& label, detail::WebviewWindow& window) {
+            const auto shown = app_menu.lock();
+            if (shown && shown->menu) {
+                set_menu_bar(window.gtk_window(), window.web_view(), shown->menu, BarSource::app,
+                             place_in(app, facts, label, *shown->menu));
+            }
+        });
     }
 
     struct TargetWindow {
@@ -414,7 +437,7 @@ private:
         if (!menu) {
             return std::unexpected(menu.error());
         }
-        const auto before = std::exchange(app_menu_, *menu);
+        const auto before = std::exchange(app_menu_->menu, *menu);
         // Every window of the application that has no menu of its own shows it.
         const auto state = app_.lock();
         for (const std::string& label :
@@ -559,7 +582,7 @@ private:
     std::weak_ptr<detail::AppState> app_;
     std::string facts_name_;
     std::string facts_version_;
-    std::shared_ptr<MenuNode> app_menu_;
+    std::shared_ptr<AppMenu> app_menu_ = std::make_shared<AppMenu>();
     std::uint64_t last_id_ = 0;
     resources::Commands commands_;
 };
