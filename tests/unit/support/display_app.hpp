@@ -83,7 +83,7 @@ protected:
         settle(std::chrono::milliseconds(300));
     }
 
-    // A window on about:blank that is never shown.
+    // A window on about:blank, built without being shown.
     std::expected<velum::Window, velum::WindowError> hidden_window(std::string label) {
         return velum::WindowBuilder(handle(), std::move(label), *velum::url::parse("about:blank"))
             .visible(false)

@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace {
@@ -11,6 +13,15 @@ namespace {
 class WindowOnDisplay : public display_app::OnDisplay {
 protected:
     GtkWidget* widget(std::string_view label) { return GTK_WIDGET(gtk_window(label)); }
+
+    // The application's handle to the window of `label`, which the test has made.
+    velum::Window labelled(const std::string& label) {
+        auto found = handle().get_window(label);
+        if (!found) {
+            throw std::runtime_error("no window " + label);
+        }
+        return *found;
+    }
 
     // Runs the main loop until everything queued so far has been carried out.
     void drain() {
@@ -63,11 +74,10 @@ TEST_F(WindowOnDisplay, RefusesADuplicateLabelAndCreationOffTheMainThread) {
 
 TEST_F(WindowOnDisplay, OnTheMainThreadNavigateActsAtOnceWhileShowIsQueued) {
     ASSERT_TRUE(hidden_window("main"));
-    const auto window = handle().get_window("main");
-    ASSERT_TRUE(window);
-    ASSERT_TRUE(window->navigate(url("http://127.0.0.1:9/first")));
+    const velum::Window window = labelled("main");
+    ASSERT_TRUE(window.navigate(url("http://127.0.0.1:9/first")));
     EXPECT_STREQ(webkit_web_view_get_uri(web_view("main")), "http://127.0.0.1:9/first");
-    ASSERT_TRUE(window->show());
+    ASSERT_TRUE(window.show());
     EXPECT_FALSE(gtk_widget_get_visible(widget("main")));
     drain();
     EXPECT_TRUE(gtk_widget_get_visible(widget("main")));
@@ -75,7 +85,7 @@ TEST_F(WindowOnDisplay, OnTheMainThreadNavigateActsAtOnceWhileShowIsQueued) {
 
 TEST_F(WindowOnDisplay, FromAnotherThreadEveryOperationIsPostedInOrder) {
     ASSERT_TRUE(hidden_window("main"));
-    std::thread([window = *handle().get_window("main")] {
+    std::thread([window = labelled("main")] {
         EXPECT_TRUE(window.navigate(velum::url::parse("http://127.0.0.1:9/posted").value()));
         EXPECT_TRUE(window.show());
         EXPECT_TRUE(window.focus());
@@ -89,7 +99,7 @@ TEST_F(WindowOnDisplay, FromAnotherThreadEveryOperationIsPostedInOrder) {
 
 TEST_F(WindowOnDisplay, FocusLeavesAWindowThatIsNotVisibleAlone) {
     ASSERT_TRUE(hidden_window("main"));
-    ASSERT_TRUE(handle().get_window("main")->focus());
+    ASSERT_TRUE(labelled("main").focus());
     drain();
     // Presenting would have shown it.
     EXPECT_FALSE(gtk_widget_get_visible(widget("main")));
@@ -107,7 +117,7 @@ TEST_F(WindowOnDisplay, FocusLeavesAMinimizedWindowMinimized) {
     if (!iterate_until(minimized, std::chrono::seconds(3))) {
         GTEST_SKIP() << "no window manager to minimize the window";
     }
-    ASSERT_TRUE(handle().get_window("main")->focus());
+    ASSERT_TRUE(labelled("main").focus());
     drain();
     // Presenting would have restored it.
     settle(std::chrono::milliseconds(500));
@@ -116,12 +126,12 @@ TEST_F(WindowOnDisplay, FocusLeavesAMinimizedWindowMinimized) {
 
 TEST_F(WindowOnDisplay, OperationsOnAClosedWindowFailOrDoNothing) {
     ASSERT_TRUE(hidden_window("main"));
-    const auto window = handle().get_window("main");
+    const velum::Window window = labelled("main");
     gtk_widget_destroy(widget("main"));
     EXPECT_FALSE(handle().get_window("main"));
-    EXPECT_EQ(window->navigate(url("http://127.0.0.1:9/")).error(), velum::WindowError::not_found);
-    EXPECT_TRUE(window->show());
-    EXPECT_TRUE(window->focus());
+    EXPECT_EQ(window.navigate(url("http://127.0.0.1:9/")).error(), velum::WindowError::not_found);
+    EXPECT_TRUE(window.show());
+    EXPECT_TRUE(window.focus());
     drain();
     EXPECT_FALSE(handle().get_window("main"));
 }
