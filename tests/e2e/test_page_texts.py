@@ -245,9 +245,10 @@ class PaymentReturnPage(rules.PageCases, harness.EndToEndTest):
             ("none", "order_id=7", "desktop", ["Payment received. Opening your Workspace…"],
              "Open Workspace now"),
         )
-        cases = [{"name": name, "page": f"/success/?{query}&surface={surface}", "settle": 8000}
-                 for name, query, surface, *_ in rows]
-        records = self.run_cases("success", cases, timeout=90)
+        cases = [{"name": name, "page": f"/success/?{query}&surface={surface}", "settle": 30000,
+                  "until": {"kind": "element", "id": "message", "text": texts[-1]}}
+                 for name, query, surface, texts, _ in rows]
+        records = self.run_cases("success", cases, timeout=180)
         links = {
             "done": "mirvex://billing/success?checkout_id=done",
             "order": "mirvex://billing/success?checkout_id=order&order_id=42",
@@ -330,16 +331,20 @@ class PricingCheckout(rules.PageCases, harness.EndToEndTest):
         cases = []
         for surface in ("desktop", "web"):
             for plan in ("plus", "pro", "max", "team"):
+                # Every case but the desktop sign-in, which hands its page to the browser, ends
+                # in a navigation.
+                ends = {} if (plan, surface) == ("plus", "desktop") else {
+                    "until": {"kind": "navigated"}, "settle": 40000}
                 cases.append({"name": f"{plan}-{surface}", "api": "core",
                               "page": f"/pricing/?surface={surface}&case={plan}",
-                              "calls": click(plan), "settle": 12000})
+                              "calls": click(plan), "settle": 12000, **ends})
         # A completion message that does not come from the provider's origin is ignored.
         message = rules.calling("eval", "new Promise((done) => setTimeout(done, 800)).then(() =>"
                                 " window.postMessage({ source: 'creem-embed', version: 1,"
                                 " type: 'completed', checkoutId: 'c-gray' }, '*'))")
         cases.append({"name": "gray", "page": "/pricing/?surface=desktop",
                       "calls": test_plan + message, "settle": 2500})
-        records = self.run_cases("pricing", cases, timeout=90)
+        records = self.run_cases("pricing", cases, timeout=180)
 
         sign_in = "This plan needs account sign-in first. Redirecting to Google login..."
         desktop_sign_in = ("/api/auth/google?return_to=%2Fpricing%2F%3Fsurface%3Ddesktop"
