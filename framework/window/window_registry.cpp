@@ -7,7 +7,7 @@ bool WindowRegistry::contains(std::string_view label) const {
     return windows_.contains(label);
 }
 
-bool WindowRegistry::insert(std::string label, std::unique_ptr<WebviewWindow> window) {
+bool WindowRegistry::insert(const std::string& label, std::unique_ptr<WebviewWindow> window) {
     WebviewWindow& added = *window;
     {
         const std::lock_guard lock(mutex_);

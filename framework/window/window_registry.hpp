@@ -17,7 +17,7 @@ class WindowRegistry {
 public:
     bool contains(std::string_view label) const;
     // False when the label is taken. Tells every window listener about the window it adds.
-    bool insert(std::string label, std::unique_ptr<WebviewWindow> window);
+    bool insert(const std::string& label, std::unique_ptr<WebviewWindow> window);
     // Main thread only; the pointer is valid until the window is removed.
     WebviewWindow* find(std::string_view label) const;
     // Removes the window and hands it to the caller, who destroys it outside the lock.

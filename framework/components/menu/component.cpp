@@ -44,7 +44,8 @@ Read<std::optional<GdkPoint>> read_at(const Invoke& request) {
         return std::unexpected(
             arguments::wrong_type(request, "at", **at, "{x, y} in logical pixels"));
     }
-    const Source point = Source(request).in(**at);
+    const Source body(request);
+    const Source point = body.in(**at);
     const auto x = arguments::number(point, "x");
     const auto y = arguments::number(point, "y");
     if (!x || !y) {
@@ -269,8 +270,9 @@ private:
                 arguments::wrong_type(request, "options", **given, "a map of menu item options"));
         }
         const Json none = Json::object();
-        auto node = make_node(*kind, Source(request).in(*given != nullptr ? **given : none),
-                              builders_for(request));
+        const Source body(request);
+        auto node =
+            make_node(*kind, body.in(*given != nullptr ? **given : none), builders_for(request));
         if (!node) {
             return std::unexpected(std::move(node.error()));
         }
@@ -421,7 +423,8 @@ private:
             });
         }();
         const Json options{{"items", predefined}};
-        auto menu = make_node(ItemKind::menu, Source(request).in(options), builders_for(request));
+        const Source body(request);
+        auto menu = make_node(ItemKind::menu, body.in(options), builders_for(request));
         if (!menu) {
             return std::unexpected(std::move(menu.error()));
         }

@@ -104,13 +104,13 @@ Read<void> read_properties(MenuNode& node, const Source& options, const Builders
             return std::unexpected(*error);
         }
     }
-    if (*text) {
-        node.text = std::move(**text);
+    if (auto& given = *text) {
+        node.text = std::move(*given);
     }
     node.enabled = enabled->value_or(true);
     node.checked = node.kind == ItemKind::check && checked->value_or(false);
-    if (*accelerator) {
-        auto parsed = parse_accelerator(**accelerator);
+    if (const auto& given = *accelerator) {
+        auto parsed = parse_accelerator(*given);
         if (!parsed) {
             return std::unexpected(std::move(parsed.error()));
         }
@@ -193,7 +193,8 @@ Read<std::shared_ptr<MenuNode>> make_node(ItemKind kind, const Source& options,
     if (!id) {
         return std::unexpected(std::move(id.error()));
     }
-    auto node = std::make_shared<MenuNode>(kind, *id ? std::move(**id) : builders.fresh_id());
+    auto& given = *id;
+    auto node = std::make_shared<MenuNode>(kind, given ? std::move(*given) : builders.fresh_id());
     if (auto properties = read_properties(*node, options, builders); !properties) {
         return std::unexpected(std::move(properties.error()));
     }
