@@ -14,6 +14,8 @@ import harness
 ENGINE = ("libwebkit2gtk-4.1.so", "libjavascriptcoregtk-4.1.so")
 # nm's letters for definitions that the dynamic loader may merge: weak ones and unique globals.
 MERGED = set("WwVvu")
+# What the linker defines in every program and library for itself.
+LINKER_MARKERS = {"__bss_start", "_edata", "_end"}
 
 
 def defined(path: Path) -> dict[str, str]:
@@ -55,7 +57,8 @@ class ProgramAndModule(harness.EndToEndTest):
                 program, module = self.halves(option)
                 in_program = defined(program)
                 in_module = defined(module)
-                both = sorted(name for name in in_program.keys() & in_module.keys()
+                shared = (in_program.keys() & in_module.keys()) - LINKER_MARKERS
+                both = sorted(name for name in shared
                               if not {in_program[name], in_module[name]} <= MERGED)
                 self.assertEqual(both, [])
                 # The module uses the framework's core, which only the program defines.
