@@ -26,8 +26,10 @@ std::filesystem::path beside_program(std::string_view file_name) {
 
 void run_module(std::string_view file_name, Launch launch) {
     const auto path = beside_program(file_name);
-    // Never closed: the module runs until the process ends.
-    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Never closed: the module runs until the process ends. Bound lazily, as the loader binds
+    // the libraries that a program names itself, so that the first start costs what it did
+    // when the program named the web engine.
+    void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (module == nullptr) {
         fatal(std::string("cannot load the module: ") + ::dlerror());
     }
