@@ -140,8 +140,11 @@ gboolean Server::start_attending(void* data) noexcept {
     auto& self = *static_cast<Server*>(data);
     {
         const std::lock_guard lock(self.attend_mutex_);
-        self.handlers_ = std::move(self.pending_);
-        self.pending_.reset();
+        // A later attend's handlers were taken by the source of an earlier one.
+        if (self.pending_) {
+            self.handlers_ = std::move(self.pending_);
+            self.pending_.reset();
+        }
     }
     while (self.handlers_ && !self.held_.empty()) {
         auto invocation = std::move(self.held_.front());
@@ -202,6 +205,7 @@ void Server::receive(GObjectPtr<GDBusMethodInvocation> invocation) noexcept {
     execute_callback(std::move(invocation));
 }
 
+// Either reply takes the invocation over.
 void Server::execute_callback(GObjectPtr<GDBusMethodInvocation> invocation) noexcept {
     try {
         GVariant* parameters = g_dbus_method_invocation_get_parameters(invocation.get());
@@ -220,7 +224,6 @@ void Server::execute_callback(GObjectPtr<GDBusMethodInvocation> invocation) noex
                                                    CALLBACK_FAILED_MESSAGE);
         return;
     }
-    // Both replies take the invocation over.
     g_dbus_method_invocation_return_value(invocation.release(), nullptr);
 }
 
