@@ -37,13 +37,14 @@ std::expected<void, std::string> SingleInstanceComponent::initialize(AppHandle& 
         if (!attending) {
             return;
         }
-        attending->attend([shared](std::span<const std::string> argv) { shared->apply_rule(argv); },
-                          [shared, callback](std::vector<std::string> argv, std::string cwd) {
-                              const auto state = shared->app.lock();
-                              if (state && callback) {
-                                  callback(AppHandle(state), argv, cwd);
-                              }
-                          });
+        attending->attend(
+            [shared](std::span<const std::string> argv) { shared->apply_rule(argv); },
+            [shared, callback](std::vector<std::string> argv, const std::string& cwd) {
+                const auto state = shared->app.lock();
+                if (state && callback) {
+                    callback(AppHandle(state), argv, cwd);
+                }
+            });
     });
     return {};
 }

@@ -149,7 +149,7 @@ gboolean Server::start_attending(void* data) noexcept {
     while (self.handlers_ && !self.held_.empty()) {
         auto invocation = std::move(self.held_.front());
         self.held_.pop_front();
-        self.execute_callback(std::move(invocation));
+        execute_callback(*self.handlers_, std::move(invocation));
     }
     return G_SOURCE_REMOVE;
 }
@@ -202,22 +202,23 @@ void Server::receive(GObjectPtr<GDBusMethodInvocation> invocation) noexcept {
         held_.push_back(std::move(invocation));
         return;
     }
-    execute_callback(std::move(invocation));
+    execute_callback(*handlers_, std::move(invocation));
 }
 
 // Either reply takes the invocation over.
-void Server::execute_callback(GObjectPtr<GDBusMethodInvocation> invocation) noexcept {
+void Server::execute_callback(const Handlers& handlers,
+                              GObjectPtr<GDBusMethodInvocation> invocation) noexcept {
     try {
         GVariant* parameters = g_dbus_method_invocation_get_parameters(invocation.get());
         const auto strings = take_ref(g_variant_get_child_value(parameters, 0));
         const char* cwd = nullptr;
         g_variant_get_child(parameters, 1, "&s", &cwd);
         auto argv = string_list(strings.get());
-        if (handlers_->rule) {
-            handlers_->rule(argv);
+        if (handlers.rule) {
+            handlers.rule(argv);
         }
-        if (handlers_->callback) {
-            handlers_->callback(std::move(argv), cwd);
+        if (handlers.callback) {
+            handlers.callback(std::move(argv), cwd);
         }
     } catch (...) {
         g_dbus_method_invocation_return_dbus_error(invocation.release(), CALLBACK_FAILED_ERROR,

@@ -55,7 +55,8 @@ private:
                                    GDBusMethodInvocation* invocation, void* self) noexcept;
     static gboolean start_attending(void* self) noexcept;
     void receive(GObjectPtr<GDBusMethodInvocation> invocation) noexcept;
-    void execute_callback(GObjectPtr<GDBusMethodInvocation> invocation) noexcept;
+    static void execute_callback(const Handlers& handlers,
+                                 GObjectPtr<GDBusMethodInvocation> invocation) noexcept;
     void run() noexcept;
 
     InstanceNames names_;
