@@ -1,32 +1,39 @@
-// The program's entry: puts the application together and runs it.
-#include "app/application.hpp"
+// The program's entry: builds the application context, starts GTK and claims the single instance.
+// A second process hands over there and ends; the first loads the desktop module, which builds
+// the application and runs it. So a second launch never loads the web engine.
 #include "app/fatal.hpp"
-#include "components/deep_link/component.hpp"
-#include "components/single_instance/component.hpp"
 #include "context/inner.hpp"
+#include "context/test_fault.hpp"
+#include "launch/launch.hpp"
+#include "launch/module.hpp"
 #include "mirvex_pages.hpp"
+#include "src/build_failed.hpp"
 #include "src/context_thread.hpp"
-#include "src/page_commands.hpp"
-#include "src/second_launch.hpp"
-#include "src/setup.hpp"
 
+#include <chrono>
 #include <string>
+#include <thread>
+
+namespace {
+
+constexpr std::chrono::seconds LATE_MODULE_DELAY{2};
+
+} // namespace
 
 int main() {
-    velum::Builder builder;
-    builder.component(velum::single_instance::component(mirvex::second_launch))
-        .component(velum::deep_link::component())
-        .invoke_handler(mirvex::dispatch_page_command)
-        .setup(mirvex::setup);
-
     velum::Context context =
         mirvex::generate_context([pages = mirvex::PageSet{mirvex_pages::page_set()}]() mutable {
             return mirvex::inner(std::move(pages));
         });
 
-    auto app = velum::Application::build(std::move(builder), std::move(context));
-    if (!app) {
-        velum::fatal("error while running mirvex: " + velum::describe(app.error()));
+    auto instance = velum::launch(context.config);
+    if (!instance) {
+        velum::fatal(std::string(mirvex::BUILD_FAILED) + ": " + velum::describe(instance.error()));
     }
-    std::move(*app).run([](velum::AppHandle&, velum::RunEvent) {});
+    if (mirvex::test_fault("late-module")) {
+        // Keeps the claimed name unserved for a while, as a slow machine would.
+        std::this_thread::sleep_for(LATE_MODULE_DELAY);
+    }
+    // The module's file name comes from the build.
+    velum::run_module(MIRVEX_DESKTOP_MODULE, {std::move(context), std::move(*instance)});
 }

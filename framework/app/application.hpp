@@ -2,6 +2,7 @@
 // The application: built once from a builder and a context on the main thread, then run. Its
 // event loop calls the setup hook once, before any other event, and ends when the last window
 // closes; the process then exits with status 0.
+#include "app/build_error.hpp"
 #include "app/builder.hpp"
 #include "app/context.hpp"
 #include "app/handle.hpp"
@@ -12,19 +13,6 @@
 #include <string>
 
 namespace velum {
-
-enum class BuildErrorKind : std::uint8_t {
-    no_display,     // the windowing runtime could not start
-    component_init, // a component's initialisation failed
-};
-
-struct BuildError {
-    BuildErrorKind kind;
-    std::string component;
-    std::string message;
-};
-
-std::string describe(const BuildError& error);
 
 enum class RunEvent : std::uint8_t {
     ready, // the setup hook has returned

@@ -59,16 +59,6 @@ gboolean run_startup(gpointer data) noexcept {
 
 } // namespace
 
-std::string describe(const BuildError& error) {
-    switch (error.kind) {
-    case BuildErrorKind::no_display:
-        return "failed to initialise GTK: no display could be opened";
-    case BuildErrorKind::component_init:
-        return "failed to initialise the component `" + error.component + "`: " + error.message;
-    }
-    return "failed to build the application";
-}
-
 Application::Application(AppHandle handle, SetupHook setup)
     : handle_(std::move(handle)), setup_(std::move(setup)) {}
 

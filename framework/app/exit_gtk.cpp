@@ -1,8 +1,6 @@
+#include "app/end.hpp"
 #include "app/exit.hpp"
 #include "app/state.hpp"
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace velum {
 
@@ -12,8 +10,7 @@ void exit_process(AppHandle& app, int status) {
     while (!components.empty()) {
         components.pop_back();
     }
-    std::fflush(nullptr);
-    std::_Exit(status);
+    end_process(status);
 }
 
 } // namespace velum

@@ -4,8 +4,10 @@ The instance handles a single deep link twice (the new-link event, then the call
 navigation on the main thread cancels the load before it, so the web service may see the target
 once or twice. What is sure is that it sees it at least once and that the window ends there."""
 
+import re
 import subprocess
 import time
+from pathlib import Path
 
 import harness
 
@@ -99,6 +101,52 @@ class HandOver(SecondLaunchCase):
         self.x11.close(window)
         self.assertEqual(app.wait(), 0)
         self.assertNotIn(self.world.instance_bus_name, self.desktop.bus_names())
+
+
+class WebEngine(SecondLaunchCase):
+    """The point of the program's split: only a process that runs the application loads the web
+    engine, from the module beside the program."""
+
+    ENGINE = ("libwebkit2gtk-4.1.so", "libjavascriptcoregtk-4.1.so")
+
+    def loaded_files(self, trace):
+        """The libraries that the dynamic loader's trace (LD_DEBUG=files) shows it loading."""
+        return re.findall(r"\bfile=(\S+)\s+\[\d+\];\s+(?:needed|dynamically loaded) by", trace)
+
+    def test_a_second_start_hands_over_without_loading_the_web_engine(self):
+        app, window = self.start_first()
+        maps = Path(f"/proc/{app.pid}/maps").read_text()
+        for library in self.ENGINE:
+            self.assertIn(library, maps)
+
+        second = self.start(BILLING, env={"LD_DEBUG": "files"})
+        self.assertEqual(second.wait(), 0, second.stderr[-2000:])
+        loaded = self.loaded_files(second.stderr)
+        self.assertTrue(any(name.startswith("libgtk-3.so") for name in loaded), loaded)
+        self.assertEqual([name for name in loaded if name.startswith(self.ENGINE)], [])
+        self.assertNotIn("-desktop.so", second.stderr)
+        self.service.wait_for("GET", self.world.app_host, BILLING_TARGET, since=second.started_at)
+        self.assertEqual(self.x11.windows(TITLE), [window])
+        self.stop(app)
+
+
+class EarlyHandOver(SecondLaunchCase):
+    def test_a_link_handed_over_before_the_instance_is_built_reaches_its_window(self):
+        # The test build holds the claimed name unserved for two seconds before it loads its
+        # module: the second start's call comes in that time.
+        first = self.start(env={"MIRVEX_TEST_FAULT": "late-module"}, option="--faults-program")
+        harness.wait_until(lambda: self.world.instance_bus_name in self.desktop.bus_names(), 10,
+                           "the first instance's claim")
+        second = self.start(BILLING)
+        self.assertEqual(second.wait(), 0, second.stderr[-2000:])
+        self.assertEqual(second.stderr, "")
+        window = self.x11.wait_for_window(TITLE)
+        self.service.wait_for("GET", self.world.app_host, BILLING_TARGET, since=first.started_at)
+        seen = self.settle(first.started_at)
+        self.assertEqual(seen[-1], BILLING_TARGET)
+        self.assertEqual(self.x11.windows(TITLE), [window])
+        self.assertTrue(first.alive, first.stderr[-2000:])
+        self.stop(first)
 
 
 class WithoutABus(SecondLaunchCase):

@@ -86,6 +86,10 @@ class ManySecondStarts(harness.EndToEndTest):
         for order_id in range(SEQUENTIAL):
             second = self.start(link(order_id))
             self.assertEqual(second.wait(), 0, second.stderr[-2000:])
+            # A second start takes less than a loaded machine may take to send the navigation's
+            # request; the next one would cancel that load.
+            self.service.wait_for("GET", self.world.app_host, target(order_id),
+                                  since=second.started_at)
         self.assert_every_hand_over_answered([link(i) for i in range(SEQUENTIAL)])
         self.service.wait_for("GET", self.world.app_host, target(SEQUENTIAL - 1), since=since)
         self.service.wait_for_quiet(since=since)

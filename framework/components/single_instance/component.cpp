@@ -1,7 +1,5 @@
 #include "components/single_instance/component.hpp"
 
-#include "app/exit.hpp"
-#include "app/process.hpp"
 #include "app/state.hpp"
 
 namespace velum::single_instance {
@@ -25,32 +23,29 @@ struct SingleInstanceComponent::Shared {
     }
 };
 
-SingleInstanceComponent::SingleInstanceComponent(SecondLaunch on_second_launch)
-    : on_second_launch_(std::move(on_second_launch)), shared_(std::make_shared<Shared>()) {}
+SingleInstanceComponent::SingleInstanceComponent(Instance instance, SecondLaunch on_second_launch)
+    : on_second_launch_(std::move(on_second_launch)), shared_(std::make_shared<Shared>()),
+      instance_(std::make_shared<Instance>(std::move(instance))) {}
 
 std::expected<void, std::string> SingleInstanceComponent::initialize(AppHandle& app,
-                                                                     const Config& config) {
+                                                                     const Config&) {
     shared_->app = app.state();
-    auto started = Instance::start(Options{
-        config.identifier,
-        process_arguments(),
-        [shared = shared_](std::span<const std::string> argv) { shared->apply_rule(argv); },
-        [shared = shared_, callback = on_second_launch_](std::vector<std::string> argv,
-                                                         std::string cwd) {
-            const auto state = shared->app.lock();
-            if (state && callback) {
-                callback(AppHandle(state), argv, cwd);
-            }
-        },
+    // The hand-overs held since the claim run once the event loop does: by then every component,
+    // the deep-link component with its rule among them, and the setup hook are in place.
+    app.post([instance = std::weak_ptr(instance_), shared = shared_, callback = on_second_launch_] {
+        const auto attending = instance.lock();
+        if (!attending) {
+            return;
+        }
+        attending->attend(
+            [shared](std::span<const std::string> argv) { shared->apply_rule(argv); },
+            [shared, callback](std::vector<std::string> argv, const std::string& cwd) {
+                const auto state = shared->app.lock();
+                if (state && callback) {
+                    callback(AppHandle(state), argv, cwd);
+                }
+            });
     });
-    if (!started) {
-        return std::unexpected(std::move(started.error().description));
-    }
-    if (started->outcome() == Outcome::handed_over) {
-        // This call destroys the component itself; nothing of it may be touched after it.
-        exit_process(app, 0);
-    }
-    instance_ = std::move(*started);
     return {};
 }
 
@@ -63,8 +58,9 @@ void SingleInstanceComponent::set_hand_over_rule(HandOverRule rule) {
     shared_->rule = std::move(rule);
 }
 
-std::unique_ptr<Component> component(SecondLaunch on_second_launch) {
-    return std::make_unique<SingleInstanceComponent>(std::move(on_second_launch));
+std::unique_ptr<Component> component(Instance instance, SecondLaunch on_second_launch) {
+    return std::make_unique<SingleInstanceComponent>(std::move(instance),
+                                                     std::move(on_second_launch));
 }
 
 SingleInstanceComponent* find(const AppHandle& app) {

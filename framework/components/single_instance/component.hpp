@@ -1,6 +1,6 @@
 #pragma once
-// The "single-instance" component: claims the instance bus name while the application is built,
-// or hands this process's arguments to the running instance and ends the process with status 0.
+// The "single-instance" component: serves the hand-overs of later launches to an instance that
+// was claimed before the application was built (see launch/launch.hpp).
 #include "app/handle.hpp"
 #include "components/component.hpp"
 #include "components/single_instance/single_instance.hpp"
@@ -8,14 +8,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace velum::single_instance {
-
-inline constexpr std::string_view COMPONENT_NAME = "single-instance";
 
 // Called in the first instance for each hand-over, on the bus connection's own thread, with the
 // application handle and the other process's arguments (program path first) and working directory.
@@ -24,15 +21,14 @@ using SecondLaunch = std::function<void(const AppHandle& app, std::span<const st
 
 class SingleInstanceComponent final : public Component {
 public:
-    explicit SingleInstanceComponent(SecondLaunch on_second_launch);
+    SingleInstanceComponent(Instance instance, SecondLaunch on_second_launch);
 
     std::string_view name() const noexcept override { return COMPONENT_NAME; }
     std::expected<void, std::string> initialize(AppHandle& app, const Config& config) override;
     bool handle_command(Invoke& request) override;
 
     // The rule that each hand-over runs before the callback. The deep-link component installs
-    // its current links rule here when it starts, which is after this component; hand-overs that
-    // come before that run no rule.
+    // its current links rule here when it starts, which is after this component.
     void set_hand_over_rule(HandOverRule rule);
 
 private:
@@ -40,10 +36,10 @@ private:
 
     SecondLaunch on_second_launch_;
     std::shared_ptr<Shared> shared_;
-    std::optional<Instance> instance_;
+    std::shared_ptr<Instance> instance_;
 };
 
-std::unique_ptr<Component> component(SecondLaunch on_second_launch);
+std::unique_ptr<Component> component(Instance instance, SecondLaunch on_second_launch);
 
 // The component of that name among app's components, if it is this one. Main thread only.
 SingleInstanceComponent* find(const AppHandle& app);

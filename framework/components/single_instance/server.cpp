@@ -64,14 +64,11 @@ std::vector<std::string> string_list(GVariant* strings) {
 
 } // namespace
 
-Server::Server(InstanceNames names, HandOverRule rule, SecondLaunchCallback callback)
-    : names_(std::move(names)), rule_(std::move(rule)), callback_(std::move(callback)),
-      context_(take_ref(g_main_context_new())) {}
+Server::Server(InstanceNames names)
+    : names_(std::move(names)), context_(take_ref(g_main_context_new())) {}
 
-std::shared_ptr<Server> Server::connect(const std::string& address, InstanceNames names,
-                                        HandOverRule rule, SecondLaunchCallback callback) {
-    std::shared_ptr<Server> server(
-        new Server(std::move(names), std::move(rule), std::move(callback)));
+std::shared_ptr<Server> Server::connect(const std::string& address, InstanceNames names) {
+    std::shared_ptr<Server> server(new Server(std::move(names)));
     const ThreadDefaultContext on_server_context(server->context_.get());
     const auto flags =
         static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
@@ -128,6 +125,35 @@ std::expected<void, StartFailure> Server::serve() {
     return {};
 }
 
+void Server::attend(HandOverRule rule, SecondLaunchCallback callback) {
+    {
+        const std::lock_guard lock(attend_mutex_);
+        pending_ = Handlers{std::move(rule), std::move(callback)};
+    }
+    // Only the serving thread runs this context, and it holds the server while it does.
+    const GSourcePtr source(g_idle_source_new());
+    g_source_set_callback(source.get(), &Server::start_attending, this, nullptr);
+    g_source_attach(source.get(), context_.get());
+}
+
+gboolean Server::start_attending(void* data) noexcept {
+    auto& self = *static_cast<Server*>(data);
+    {
+        const std::lock_guard lock(self.attend_mutex_);
+        // A later attend's handlers were taken by the source of an earlier one.
+        if (self.pending_) {
+            self.handlers_ = std::move(self.pending_);
+            self.pending_.reset();
+        }
+    }
+    while (self.handlers_ && !self.held_.empty()) {
+        auto invocation = std::move(self.held_.front());
+        self.held_.pop_front();
+        execute_callback(*self.handlers_, std::move(invocation));
+    }
+    return G_SOURCE_REMOVE;
+}
+
 // A flag and a wake-up rather than a GMainLoop: a quit that comes before the loop has started
 // would be lost, and shutdown can follow serve at once.
 void Server::run() noexcept {
@@ -166,29 +192,40 @@ void Server::shutdown() noexcept {
 }
 
 void Server::handle_method_call(GDBusConnection*, const char*, const char*, const char*,
-                                const char*, GVariant* parameters,
-                                GDBusMethodInvocation* invocation, void* self) noexcept {
-    static_cast<Server*>(self)->execute_callback(parameters, invocation);
+                                const char*, GVariant*, GDBusMethodInvocation* invocation,
+                                void* self) noexcept {
+    static_cast<Server*>(self)->receive(take_ref(invocation));
 }
 
-void Server::execute_callback(GVariant* parameters, GDBusMethodInvocation* invocation) noexcept {
+void Server::receive(GObjectPtr<GDBusMethodInvocation> invocation) noexcept {
+    if (!handlers_) {
+        held_.push_back(std::move(invocation));
+        return;
+    }
+    execute_callback(*handlers_, std::move(invocation));
+}
+
+// Either reply takes the invocation over.
+void Server::execute_callback(const Handlers& handlers,
+                              GObjectPtr<GDBusMethodInvocation> invocation) noexcept {
     try {
+        GVariant* parameters = g_dbus_method_invocation_get_parameters(invocation.get());
         const auto strings = take_ref(g_variant_get_child_value(parameters, 0));
         const char* cwd = nullptr;
         g_variant_get_child(parameters, 1, "&s", &cwd);
         auto argv = string_list(strings.get());
-        if (rule_) {
-            rule_(argv);
+        if (handlers.rule) {
+            handlers.rule(argv);
         }
-        if (callback_) {
-            callback_(std::move(argv), cwd);
+        if (handlers.callback) {
+            handlers.callback(std::move(argv), cwd);
         }
     } catch (...) {
-        g_dbus_method_invocation_return_dbus_error(invocation, CALLBACK_FAILED_ERROR,
+        g_dbus_method_invocation_return_dbus_error(invocation.release(), CALLBACK_FAILED_ERROR,
                                                    CALLBACK_FAILED_MESSAGE);
         return;
     }
-    g_dbus_method_invocation_return_value(invocation, nullptr);
+    g_dbus_method_invocation_return_value(invocation.release(), nullptr);
 }
 
 } // namespace velum::single_instance

@@ -30,8 +30,7 @@ std::expected<Instance, StartFailure> Instance::start(Options options) {
     if (!address) {
         return std::unexpected(address.error());
     }
-    auto server = Server::connect(*address, *names, std::move(options.rule),
-                                  std::move(options.on_second_launch));
+    auto server = Server::connect(*address, *names);
     if (!server) {
         return Instance(Outcome::unprotected, nullptr);
     }
@@ -49,6 +48,12 @@ std::expected<Instance, StartFailure> Instance::start(Options options) {
         break;
     }
     return Instance(Outcome::unprotected, nullptr);
+}
+
+void Instance::attend(HandOverRule rule, SecondLaunchCallback callback) {
+    if (server_) {
+        server_->attend(std::move(rule), std::move(callback));
+    }
 }
 
 void Instance::shutdown() noexcept {

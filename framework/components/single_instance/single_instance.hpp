@@ -2,15 +2,22 @@
 // One running instance per user session over the D-Bus session bus. The first process owns the
 // bus name app identifier + ".SingleInstance" and serves "ExecuteCallback" on a thread of its
 // own; a later process hands its arguments and working directory to it and is told to exit.
+// The name is claimed before the application is built, so the first instance holds the
+// hand-overs that come meanwhile until the application attends to them.
 #include "components/single_instance/instance_names.hpp"
 
 #include <functional>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velum::single_instance {
+
+// The name of the component that serves the hand-overs, under which the claim's failures are
+// reported too.
+inline constexpr std::string_view COMPONENT_NAME = "single-instance";
 
 enum class Outcome : std::uint8_t {
     first_instance, // this process owns the name and serves hand-overs
@@ -28,8 +35,6 @@ using SecondLaunchCallback = std::function<void(std::vector<std::string> argv, s
 struct Options {
     std::string app_identifier;
     std::vector<std::string> argv; // this process's arguments, program path first
-    HandOverRule rule;
-    SecondLaunchCallback on_second_launch;
 };
 
 class Server;
@@ -45,6 +50,10 @@ public:
     ~Instance();
 
     Outcome outcome() const noexcept { return outcome_; }
+
+    // In the first instance: from now on each hand-over runs `rule`, then `callback`, on the
+    // serving thread, those held so far first, in the order they came. Any thread.
+    void attend(HandOverRule rule, SecondLaunchCallback callback);
 
     // Releases the bus name (its outcome ignored), stops serving and closes the connection. Safe
     // to call more than once, from an exit handler, and from the serving thread itself.

@@ -7,6 +7,9 @@
 #include "components/single_instance/hand_over.hpp"
 #include "session_bus.hpp"
 
+#include <atomic>
+#include <chrono>
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -49,6 +52,19 @@ protected:
         env_.set("DBUS_SESSION_BUS_ADDRESS", bus_.address());
     }
 
+    velum::single_instance::Instance claimed() {
+        auto instance = velum::single_instance::Instance::start({APP, {"/bin/mirvex"}});
+        EXPECT_TRUE(instance &&
+                    instance->outcome() == velum::single_instance::Outcome::first_instance);
+        return std::move(*instance);
+    }
+
+    // Runs what the components posted to the main thread, as the event loop does when it starts.
+    static void run_posted_work() {
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+    }
+
     velum::Component& add(std::unique_ptr<velum::Component> component) {
         auto& added = *app_.state()->components.emplace_back(std::move(component));
         const auto initialized = added.initialize(app_, app_.config());
@@ -76,9 +92,9 @@ protected:
 };
 
 TEST_F(TwoComponents, AHandOverRunsTheRuleAndItsEventBeforeTheCallbackOnTheServingThread) {
-    add(velum::single_instance::component([this](const velum::AppHandle& app,
-                                                 std::span<const std::string> argv,
-                                                 std::string_view cwd) {
+    add(velum::single_instance::component(claimed(), [this](const velum::AppHandle& app,
+                                                            std::span<const std::string> argv,
+                                                            std::string_view cwd) {
         EXPECT_EQ(app.state(), app_.state());
         std::string step = "callback " + std::string(cwd);
         for (const auto& argument : argv) {
@@ -90,6 +106,7 @@ TEST_F(TwoComponents, AHandOverRunsTheRuleAndItsEventBeforeTheCallbackOnTheServi
     app_.listen(std::string(velum::deep_link::NEW_URL_EVENT), [this](const velum::Event& event) {
         seen_.add("event " + std::string(event.payload));
     });
+    run_posted_work();
 
     hand_over({"/bin/mirvex", LINK});
     // More than one argument after the program path: the rule leaves the links alone.
@@ -118,47 +135,44 @@ TEST_F(TwoComponents, AHandOverRunsTheRuleAndItsEventBeforeTheCallbackOnTheServi
 
 TEST_F(TwoComponents, WithoutTheDeepLinkComponentAHandOverReachesOnlyTheCallback) {
     add(velum::single_instance::component(
-        [this](const velum::AppHandle&, std::span<const std::string> argv, std::string_view) {
-            seen_.add("callback " + argv.back());
-        }));
+        claimed(), [this](const velum::AppHandle&, std::span<const std::string> argv,
+                          std::string_view) { seen_.add("callback " + argv.back()); }));
     app_.listen(std::string(velum::deep_link::NEW_URL_EVENT),
                 [this](const velum::Event&) { seen_.add("event"); });
+    run_posted_work();
 
     hand_over({"/bin/mirvex", LINK});
     EXPECT_EQ(seen_.steps, std::vector<std::string>{"callback " + std::string(LINK)});
     EXPECT_EQ(velum::deep_link::current_links(app_), std::nullopt);
 }
 
-TEST(SingleInstanceComponent, StartErrorsFailTheInitialisationWithTheirDescription) {
-    struct Case {
-        std::string identifier;
-        std::string address;
-        std::string error;
-    };
-    const std::vector<Case> cases = {
-        {APP, "not an address", "\"not an address\" is not a valid D-Bus address"},
-        {"app..broken", "unix:path=/nonexistent/bus",
-         "\"app..broken.SingleInstance\" is not a valid D-Bus bus name"},
-    };
-    for (const auto& c : cases) {
-        EnvironmentGuard env;
-        env.set("DBUS_SESSION_BUS_ADDRESS", c.address);
-        velum::AppHandle app = app_with_schemes();
-        auto component = velum::single_instance::component({});
-        velum::Config config = app.config();
-        config.identifier = c.identifier;
-        const auto initialized = component->initialize(app, config);
-        ASSERT_FALSE(initialized) << c.identifier;
-        EXPECT_EQ(initialized.error(), c.error);
-    }
-}
+// A launch that comes while the application is built waits until its event loop runs, when the
+// deep-link component that came after the single-instance one has its rule in place.
+TEST_F(TwoComponents, AHandOverDuringTheBuildWaitsForTheEventLoopAndMissesNoRule) {
+    add(velum::single_instance::component(
+        claimed(), [this](const velum::AppHandle&, std::span<const std::string> argv,
+                          std::string_view) { seen_.add("callback " + argv.back()); }));
+    std::atomic<bool> answered = false;
+    std::thread second([&] {
+        hand_over({"/bin/mirvex", LINK});
+        answered = true;
+    });
+    // Time for the call to reach the instance before the deep-link component installs its rule.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto& deep_link = add(velum::deep_link::component());
+    app_.listen(std::string(velum::deep_link::NEW_URL_EVENT), [this](const velum::Event& event) {
+        seen_.add("event " + std::string(event.payload));
+    });
+    EXPECT_FALSE(answered);
 
-TEST(SingleInstanceComponent, WithoutAReachableBusTheApplicationRunsOn) {
-    EnvironmentGuard env;
-    env.set("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
-    velum::AppHandle app = app_with_schemes();
-    auto component = velum::single_instance::component({});
-    EXPECT_TRUE(component->initialize(app, app.config()));
+    run_posted_work();
+    second.join();
+    EXPECT_EQ(seen_.steps, (std::vector<std::string>{
+                               "event [\"mirvex://billing/success?order_id=7\"]",
+                               "callback " + std::string(LINK),
+                           }));
+    EXPECT_EQ(static_cast<velum::deep_link::DeepLinkComponent&>(deep_link).current(),
+              std::vector<std::string>{LINK});
 }
 
 } // namespace

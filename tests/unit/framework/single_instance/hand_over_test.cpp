@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
@@ -59,11 +60,14 @@ public:
         return events_;
     }
 
-    Options options(std::vector<std::string> argv = {"/usr/bin/mirvex"}) {
-        return {APP, std::move(argv), [this](std::span<const std::string> a) { rule(a); },
-                [this](std::vector<std::string> a, std::string c) {
-                    callback(std::move(a), std::move(c));
-                }};
+    static Options options(std::vector<std::string> argv = {"/usr/bin/mirvex"}) {
+        return {APP, std::move(argv)};
+    }
+    void attend(Instance& instance) {
+        instance.attend([this](std::span<const std::string> a) { rule(a); },
+                        [this](std::vector<std::string> a, std::string c) {
+                            callback(std::move(a), std::move(c));
+                        });
     }
 
 private:
@@ -141,6 +145,7 @@ TEST_F(SingleInstance, FirstInstanceOwnsTheNameUntilShutdown) {
 TEST_F(SingleInstance, SecondEngineHandsOverArgumentsAndDirectory) {
     auto first = Instance::start(recorder_.options());
     ASSERT_TRUE(first);
+    recorder_.attend(*first);
     const std::vector<std::string> argv{"/usr/bin/mirvex", "mirvex://auth/callback?code=1",
                                         "caf\xc3\xa9", "bad\xff"};
     auto second = Instance::start(recorder_.options(argv));
@@ -176,7 +181,7 @@ TEST(SingleInstanceChild, HandsOver) {
     for (std::string line; std::getline(lines, line);) {
         argv.push_back(line);
     }
-    const auto instance = Instance::start({APP, argv, nullptr, nullptr});
+    const auto instance = Instance::start({APP, argv});
     ASSERT_TRUE(instance);
     EXPECT_EQ(instance->outcome(), Outcome::handed_over);
 }
@@ -184,6 +189,7 @@ TEST(SingleInstanceChild, HandsOver) {
 TEST_F(SingleInstance, ChildProcessHandsOver) {
     auto first = Instance::start(recorder_.options());
     ASSERT_TRUE(first);
+    recorder_.attend(*first);
     for (const bool delete_cwd : {false, true}) {
         char** envp = g_environ_setenv(g_get_environ(), CHILD_ARGS,
                                        "/usr/bin/mirvex\nmirvex://billing/success", TRUE);
@@ -208,6 +214,7 @@ TEST_F(SingleInstance, ChildProcessHandsOver) {
 TEST_F(SingleInstance, MalformedCallsGetAnErrorReplyAndNothingElse) {
     auto first = Instance::start(recorder_.options());
     ASSERT_TRUE(first);
+    recorder_.attend(*first);
     const std::string method = "org.SingleInstance.DBus.ExecuteCallback";
     const std::vector<std::vector<std::string>> malformed{
         {"int32:42", "string:/"},
@@ -269,15 +276,15 @@ TEST_F(SingleInstance, AnswersIntrospectionPeerAndProperties) {
 
 TEST_F(SingleInstance, ACallbackThatThrowsGetsAnErrorReplyAndServingGoesOn) {
     bool thrown = false;
-    auto first = Instance::start(
-        {APP, {"/usr/bin/mirvex"}, nullptr, [&](std::vector<std::string> argv, std::string cwd) {
-             if (!thrown) {
-                 thrown = true;
-                 throw std::runtime_error("boom");
-             }
-             recorder_.callback(std::move(argv), std::move(cwd));
-         }});
+    auto first = Instance::start({APP, {"/usr/bin/mirvex"}});
     ASSERT_TRUE(first);
+    first->attend(nullptr, [&](std::vector<std::string> argv, std::string cwd) {
+        if (!thrown) {
+            thrown = true;
+            throw std::runtime_error("boom");
+        }
+        recorder_.callback(std::move(argv), std::move(cwd));
+    });
     const std::string method = "org.SingleInstance.DBus.ExecuteCallback";
     const auto failed = send(method, {"array:string:p,one", "string:/"});
     EXPECT_FALSE(failed.exited_zero);
@@ -291,13 +298,13 @@ TEST_F(SingleInstance, ACallbackThatThrowsGetsAnErrorReplyAndServingGoesOn) {
 TEST_F(SingleInstance, ShutdownFromTheServingThreadReleasesTheName) {
     std::optional<Instance> first;
     std::atomic<bool> called = false;
-    auto started = Instance::start({APP, {"/usr/bin/mirvex"}, nullptr, [&](auto, auto) {
-                                        // Before the shutdown: it may end the call, and with it
-                                        // the second start, at once.
-                                        called = true;
-                                        first->shutdown();
-                                    }});
+    auto started = Instance::start({APP, {"/usr/bin/mirvex"}});
     ASSERT_TRUE(started);
+    started->attend(nullptr, [&](auto, auto) {
+        // Before the shutdown: it may end the call, and with it the second start, at once.
+        called = true;
+        first->shutdown();
+    });
     first.emplace(std::move(*started));
     const auto second = Instance::start(recorder_.options({"/usr/bin/mirvex", "mirvex://x"}));
     ASSERT_TRUE(second);
@@ -310,6 +317,7 @@ TEST_F(SingleInstance, ShutdownFromTheServingThreadReleasesTheName) {
 TEST_F(SingleInstance, NoHandOverIsLostAndEachCallersOrderHolds) {
     auto first = Instance::start(recorder_.options());
     ASSERT_TRUE(first);
+    recorder_.attend(*first);
     const auto link = [](int caller, int index) {
         return "mirvex://auth/callback?caller=" + std::to_string(caller) +
                "&index=" + std::to_string(index);
@@ -355,26 +363,142 @@ TEST_F(SingleInstance, NoHandOverIsLostAndEachCallersOrderHolds) {
     }
 }
 
+// The calls of one caller, made asynchronously on a main context of the test's own.
+class AsyncCaller {
+public:
+    explicit AsyncCaller(const std::string& address)
+        : context_(velum::take_ref(g_main_context_new())) {
+        g_main_context_push_thread_default(context_.get());
+        const auto flags =
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
+        connection_ = velum::take_ref(g_dbus_connection_new_for_address_sync(
+            address.c_str(), flags, nullptr, nullptr, nullptr));
+    }
+    AsyncCaller(const AsyncCaller&) = delete;
+    AsyncCaller& operator=(const AsyncCaller&) = delete;
+    ~AsyncCaller() {
+        if (connection_) {
+            g_dbus_connection_close_sync(connection_.get(), nullptr, nullptr);
+        }
+        g_main_context_pop_thread_default(context_.get());
+    }
+
+    bool connected() const { return connection_ != nullptr; }
+
+    void hand_over(const std::string& link) {
+        const char* argv[] = {"/usr/bin/mirvex", link.c_str(), nullptr};
+        g_dbus_connection_call(connection_.get(), BUS_NAME, OBJECT_PATH, "org.SingleInstance.DBus",
+                               "ExecuteCallback", g_variant_new("(^ass)", argv, "/"), nullptr,
+                               G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &AsyncCaller::answered,
+                               &answers_);
+    }
+
+    // Waits until the instance's connection has read every call made before, which its own
+    // worker answers without the serving thread.
+    void ping() {
+        const auto reply = velum::take_ref(g_dbus_connection_call_sync(
+            connection_.get(), BUS_NAME, OBJECT_PATH, "org.freedesktop.DBus.Peer", "Ping", nullptr,
+            nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr));
+        EXPECT_TRUE(reply);
+    }
+
+    struct Answers {
+        int replies = 0;
+        int errors = 0;
+    };
+
+    // The answers so far, after running this context for up to `seconds` or until `wanted` of
+    // them came.
+    Answers answers(int wanted, double seconds) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (answers_.replies + answers_.errors < wanted &&
+               std::chrono::steady_clock::now() < deadline) {
+            if (!g_main_context_iteration(context_.get(), FALSE)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        return answers_;
+    }
+
+private:
+    static void answered(GObject* connection, GAsyncResult* result, void* answers) noexcept {
+        GError* raw_error = nullptr;
+        const auto reply = velum::take_ref(
+            g_dbus_connection_call_finish(G_DBUS_CONNECTION(connection), result, &raw_error));
+        const auto error = velum::take_ref(raw_error);
+        auto& counts = *static_cast<Answers*>(answers);
+        ++(reply ? counts.replies : counts.errors);
+    }
+
+    velum::GMainContextPtr context_;
+    velum::GObjectPtr<GDBusConnection> connection_;
+    Answers answers_;
+};
+
+TEST_F(SingleInstance, HandOversBeforeAttendingWaitAndThenRunInTheOrderTheyCame) {
+    auto first = Instance::start(recorder_.options());
+    ASSERT_TRUE(first);
+    AsyncCaller caller(bus_.address());
+    ASSERT_TRUE(caller.connected());
+    for (const char* link : {"mirvex://a", "mirvex://b", "mirvex://c"}) {
+        caller.hand_over(link);
+    }
+    caller.ping();
+    // Held: no answer and no callback, however long the application takes to attend.
+    const auto early = caller.answers(3, 0.5);
+    EXPECT_EQ(early.replies + early.errors, 0);
+    EXPECT_TRUE(recorder_.events().empty());
+
+    recorder_.attend(*first);
+    EXPECT_EQ(caller.answers(3, 30).replies, 3);
+    caller.hand_over("mirvex://d");
+    EXPECT_EQ(caller.answers(4, 30).replies, 4);
+    const std::vector<std::string> order{
+        "rule mirvex://a", "callback mirvex://a", "rule mirvex://b", "callback mirvex://b",
+        "rule mirvex://c", "callback mirvex://c", "rule mirvex://d", "callback mirvex://d"};
+    EXPECT_EQ(recorder_.events(), order);
+    for (const auto& hand_over : recorder_.hand_overs()) {
+        EXPECT_NE(hand_over.thread, std::this_thread::get_id());
+    }
+}
+
+// A first instance that ends before it attends does not leave its callers waiting.
+TEST_F(SingleInstance, ShutdownBeforeAttendingEndsTheHeldCallsWithAnError) {
+    auto first = Instance::start(recorder_.options());
+    ASSERT_TRUE(first);
+    AsyncCaller caller(bus_.address());
+    ASSERT_TRUE(caller.connected());
+    caller.hand_over("mirvex://a");
+    caller.ping();
+    first->shutdown();
+    EXPECT_FALSE(name_has_owner());
+    const auto answers = caller.answers(1, 30);
+    EXPECT_EQ(answers.replies, 0);
+    EXPECT_EQ(answers.errors, 1);
+    EXPECT_TRUE(recorder_.events().empty());
+}
+
 TEST(SingleInstanceWithoutBus, RunsUnprotected) {
     TempFolder folder;
     EnvironmentGuard env;
     env.set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (folder.path() / "missing").string());
     for (int start = 0; start < 2; ++start) {
-        const auto instance = Instance::start({APP, {"/usr/bin/mirvex"}, nullptr, nullptr});
+        const auto instance = Instance::start({APP, {"/usr/bin/mirvex"}});
         ASSERT_TRUE(instance) << instance.error().description;
         EXPECT_EQ(instance->outcome(), Outcome::unprotected);
     }
 }
 
 TEST(SingleInstanceStart, FailsForAnInvalidIdentifierOrAddress) {
-    const auto invalid_name =
-        Instance::start({"app..mirvex", {"/usr/bin/mirvex"}, nullptr, nullptr});
+    const auto invalid_name = Instance::start({"app..mirvex", {"/usr/bin/mirvex"}});
     ASSERT_FALSE(invalid_name);
     EXPECT_EQ(invalid_name.error().error, StartError::invalid_bus_name);
 
     EnvironmentGuard env;
     env.set("DBUS_SESSION_BUS_ADDRESS", "no address at all");
-    const auto malformed = Instance::start({APP, {"/usr/bin/mirvex"}, nullptr, nullptr});
+    const auto malformed = Instance::start({APP, {"/usr/bin/mirvex"}});
     ASSERT_FALSE(malformed);
     EXPECT_EQ(malformed.error().error, StartError::malformed_bus_address);
 }
