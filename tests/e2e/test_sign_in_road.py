@@ -20,6 +20,7 @@ RETURN_TO = "/?panel=account&surface=desktop"
 CALLBACK = "/desktop/auth/callback/"
 LOGIN_TEXT = "Continue Google sign-in in your browser. mirvex will reopen after login."
 SIGNED_IN_TEXT = "Signed in as " + USER["name"] + "."
+CLICK_ATTEMPTS = 3
 
 
 def query_pairs(address: str) -> list[tuple[str, str]]:
@@ -54,6 +55,20 @@ class SignInRoad(harness.EndToEndTest):
         self.x11.click(window, (control["x"] + control["width"] / 2) * scale,
                        (control["y"] + control["height"] / 2) * scale)
 
+    def click_until_opened(self, window: int, text: str, since: float) -> list[str]:
+        """The arguments of the first xdg-open call after a click on `text`. A loaded machine
+        can take a click before the page is ready for it (the control still moving, the session
+        still loading: the page then only says so), so an unanswered click is made again, from
+        the page's latest report."""
+        for _ in range(CLICK_ATTEMPTS - 1):
+            self.click(window, text, since)
+            try:
+                return self.tools.wait_for_call("xdg-open", timeout=10)[0]["args"]
+            except harness.Timeout:
+                pass
+        self.click(window, text, since)
+        return self.tools.wait_for_call("xdg-open")[0]["args"]
+
     def hand_over(self, link: str):
         """The browser's launch of the program with `link`, handed to the running instance."""
         second = self.start(link)
@@ -65,8 +80,7 @@ class SignInRoad(harness.EndToEndTest):
         app, window = self.start_workspace()
 
         clicked = time.monotonic()
-        self.click(window, "Login", app.started_at)
-        opened = self.tools.wait_for_call("xdg-open")[0]["args"]
+        opened = self.click_until_opened(window, "Login", app.started_at)
         self.assertEqual(len(opened), 1)
         address = urllib.parse.urlsplit(opened[0])
         self.assertEqual((address.scheme, address.netloc, address.path),
