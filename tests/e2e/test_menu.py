@@ -31,10 +31,7 @@ class WindowMenu(harness.EndToEndTest):
         self.addCleanup(shutil.rmtree, folder)
 
         def painted_until(condition, what):
-            def shot():
-                taken = self.x11.shot(window, folder / "window.ppm")
-                return taken if condition(taken) else None
-            return harness.wait_until(shot, 10, what)
+            return self.x11.shot_when(window, folder / "window.ppm", condition, 10, what)
 
         # The web view paints its new place a moment after it moved below the bar.
         shot = painted_until(lambda shot: set(shot.row(bar + 5)) == {PAGE_COLOUR},
@@ -67,10 +64,7 @@ class PopUp(harness.EndToEndTest):
         self.addCleanup(shutil.rmtree, folder)
 
         def painted_until(condition, what):
-            def shot():
-                taken = self.x11.shot(window, folder / "window.ppm")
-                return taken if condition(taken) else None
-            return harness.wait_until(shot, 10, what)
+            return self.x11.shot_when(window, folder / "window.ppm", condition, 10, what)
 
         self.x11.click(window, 300, 300)
         self.assertEqual(self.service.wait_for_report("popup-shown"), {})

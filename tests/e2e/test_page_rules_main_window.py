@@ -17,10 +17,9 @@ class WorkspaceWindow(harness.EndToEndTest):
     def shot_showing(self, window: int, folder: Path, x: int, y: int,
                      colour: tuple) -> harness.Shot:
         """The first screenshot whose pixel (x, y) has `colour`: the page has been painted."""
-        def taken():
-            shot = self.x11.shot(window, folder / "shot.ppm")
-            return shot if shot.pixel(x, y) == colour else None
-        return harness.wait_until(taken, 30, f"the colour {colour} at ({x}, {y})")
+        return self.x11.shot_when(window, folder / "shot.ppm",
+                                  lambda shot: shot.pixel(x, y) == colour, 30,
+                                  f"the colour {colour} at ({x}, {y})")
 
     def settled_shot(self, window: int, folder: Path) -> harness.Shot:
         """A screenshot equal to the one taken a moment before: the page has stopped changing

@@ -6,7 +6,7 @@ import re
 import subprocess
 from dataclasses import dataclass
 from pathlib import Path
-from typing import Optional
+from typing import Callable, Optional
 
 from .picture import Shot, read_ppm
 from .waiting import wait_until
@@ -118,6 +118,15 @@ class X11:
     def shot(self, window: int, path: Path) -> Shot:
         """A screenshot of the window, taken through `path` (a .ppm file), as pixels."""
         return read_ppm(self.screenshot(window, path))
+
+    def shot_when(self, window: int, path: Path, condition: Callable[[Shot], bool],
+                  timeout: float, what: str) -> Shot:
+        """The first screenshot of the window for which `condition` holds: the window has
+        painted what the test waits for."""
+        def taken():
+            shot = self.shot(window, path)
+            return shot if condition(shot) else None
+        return wait_until(taken, timeout, what)
 
     def usable(self) -> bool:
         return self._run("xdotool", "getdisplaygeometry", check=False).returncode == 0
