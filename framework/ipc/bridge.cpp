@@ -79,6 +79,10 @@ bool handle_page_request(const BridgeTargets& targets, BridgeRequest request, Re
         answer->fail(rejected->text);
         return true;
     }
+    if (!request.body) {
+        answer->fail(std::move(request.body.error()));
+        return true;
+    }
     auto* component = std::get_if<HandToComponent>(&decision);
     // Taken before the request's name moves into the command.
     const std::string not_handled = component != nullptr
@@ -86,7 +90,7 @@ bool handle_page_request(const BridgeTargets& targets, BridgeRequest request, Re
                                         : std::get<HandToPageCommands>(decision).not_handled_text();
     Invoke invoke{
         component != nullptr ? std::string(component->command) : std::move(request.command),
-        std::move(request.body),
+        std::move(*request.body),
         Resolver([answer](InvokeResponse response) { answer->give(std::move(response)); }),
         std::move(request.window_label), std::move(request.webview_label)};
     if (component != nullptr) {

@@ -9,6 +9,7 @@
 #include "url/url.hpp"
 
 #include <cstdio>
+#include <expected>
 #include <functional>
 #include <memory>
 #include <span>
@@ -24,7 +25,9 @@ inline constexpr std::string_view MESSAGE_HANDLER_NAME = "velumInvoke";
 
 struct BridgeRequest {
     std::string command;
-    InvokeBody body;
+    // The arguments, or why they could not be read: told to the page only once the key and the
+    // access check have passed.
+    std::expected<InvokeBody, std::string> body;
     std::string invoke_key;
     // On the scheme the request's "Origin" header, by script message the web view's URL.
     url::Url page_url;

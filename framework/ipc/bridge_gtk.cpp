@@ -7,6 +7,8 @@
 #include "js/page_scripts.hpp"
 #include "url/percent_encoding.hpp"
 
+#include <deque>
+#include <functional>
 #include <gio/gio.h>
 #include <libsoup/soup.h>
 
@@ -17,6 +19,12 @@ constexpr const char* LABEL_KEY = "velum-bridge-label";
 constexpr const char* UNANSWERED_KEY = "velum-bridge-unanswered";
 constexpr const char* SCHEME = "ipc";
 constexpr std::string_view JSON_TYPE = "application/json";
+constexpr std::string_view TEXT_TYPE = "text/plain; charset=utf-8";
+// The script world of the bridge's half that holds the invoke key; page code never runs in it.
+constexpr std::string_view BRIDGE_WORLD = "velum-bridge";
+// The answer to a request that reaches the bridge from a web view it does not know, or after the
+// application has gone.
+constexpr std::string_view UNAVAILABLE_TEXT = "the page-request bridge is not available";
 constexpr guint FAILURE_STATUS = 400;
 
 using WeakState = std::weak_ptr<AppState>;
@@ -40,21 +48,32 @@ struct ReplyUnref {
 };
 using ReplyPtr = std::unique_ptr<WebKitScriptMessageReply, ReplyUnref>;
 
-// Requests dropped for a wrong key stay pending, as a dropped request must: they are kept with
-// their web view, so that they neither settle nor outlive it.
-using Unanswered = std::vector<std::shared_ptr<void>>;
+// Requests dropped for a wrong key get no answer; each is held with its web view, so that it
+// neither settles at once nor outlives the web view. Only a forger sends them, so a flood must not
+// grow the process: past the bound the oldest held one is ended with an error.
+constexpr std::size_t UNANSWERED_BOUND = 64;
+constexpr std::string_view DROPPED_TEXT = "the page request was dropped";
+
+// Ends a held request with an error; dropping it unended leaves the request to its web view.
+using EndWithError = std::function<void()>;
+using Unanswered = std::deque<EndWithError>;
 
 void free_unanswered(gpointer list) noexcept {
     delete static_cast<Unanswered*>(list);
 }
 
-void keep_unanswered(WebKitWebView* web_view, std::shared_ptr<void> request) {
+void hold_unanswered(WebKitWebView* web_view, EndWithError end) {
     auto* list = static_cast<Unanswered*>(g_object_get_data(G_OBJECT(web_view), UNANSWERED_KEY));
     if (list == nullptr) {
         list = new Unanswered;
         g_object_set_data_full(G_OBJECT(web_view), UNANSWERED_KEY, list, free_unanswered);
     }
-    list->push_back(std::move(request));
+    list->push_back(std::move(end));
+    if (list->size() > UNANSWERED_BOUND) {
+        const EndWithError oldest = std::move(list->front());
+        list->pop_front();
+        oldest();
+    }
 }
 
 const std::string* label_of(WebKitWebView* web_view) {
@@ -134,11 +153,16 @@ void finish(WebKitURISchemeRequest* request, guint status, std::string_view cont
     webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
-InvokeBody body_of(std::vector<std::uint8_t> bytes, std::string_view content_type) {
+std::expected<InvokeBody, std::string> body_of(std::vector<std::uint8_t> bytes,
+                                               std::string_view content_type) {
     if (!content_type.starts_with(JSON_TYPE)) {
         return bytes;
     }
-    return nlohmann::json::parse(bytes.begin(), bytes.end());
+    try {
+        return nlohmann::json::parse(bytes.begin(), bytes.end());
+    } catch (const nlohmann::json::exception& error) {
+        return std::unexpected(std::string(error.what()));
+    }
 }
 
 void answer_on_scheme(WebKitURISchemeRequest* request, const std::string& origin,
@@ -146,9 +170,14 @@ void answer_on_scheme(WebKitURISchemeRequest* request, const std::string& origin
     if (response) {
         finish(request, 200, JSON_TYPE, response->dump(), origin);
     } else {
-        finish(request, FAILURE_STATUS, "text/plain; charset=utf-8", std::move(response.error()),
-               origin);
+        finish(request, FAILURE_STATUS, TEXT_TYPE, std::move(response.error()), origin);
     }
+}
+
+void end_scheme_request(WebKitURISchemeRequest* request, std::string_view text) {
+    GErrorPtr error(g_error_new(G_IO_ERROR, G_IO_ERROR_FAILED, "%.*s",
+                                static_cast<int>(text.size()), text.data()));
+    webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
 void handle_scheme_request(WebKitURISchemeRequest* request, const WeakState& weak) {
@@ -163,6 +192,7 @@ void handle_scheme_request(WebKitURISchemeRequest* request, const WeakState& wea
     const auto state = weak.lock();
     const std::string* label = label_of(web_view);
     if (!state || label == nullptr) {
+        finish(request, FAILURE_STATUS, TEXT_TYPE, std::string(UNAVAILABLE_TEXT), origin);
         return;
     }
     const char* path = webkit_uri_scheme_request_get_path(request);
@@ -170,24 +200,14 @@ void handle_scheme_request(WebKitURISchemeRequest* request, const WeakState& wea
     if (command.starts_with('/')) {
         command.remove_prefix(1);
     }
-    const std::string key = header(headers, INVOKE_KEY_HEADER.data());
-    const std::string content_type = header(headers, "Content-Type");
     BridgeRequest page_request{
         url::percent_decode(command),
-        {},
-        key,
+        body_of(read_body(request), header(headers, "Content-Type")),
+        header(headers, INVOKE_KEY_HEADER.data()),
         url_or_blank(origin.empty() ? webkit_web_view_get_uri(web_view) : origin.c_str()),
         *label,
         *label,
     };
-    try {
-        page_request.body = body_of(read_body(request), content_type);
-    } catch (const std::exception& error) {
-        if (invoke_key_matches(state->invoke_key, key)) {
-            answer_on_scheme(request, origin, std::unexpected(std::string(error.what())));
-            return;
-        }
-    }
     const BridgeTargets targets{state->invoke_key, state->components, state->invoke_handler,
                                 state->context.access.get()};
     const std::shared_ptr<WebKitURISchemeRequest> kept(make_ref(request).release(), GObjectUnref{});
@@ -196,7 +216,7 @@ void handle_scheme_request(WebKitURISchemeRequest* request, const WeakState& wea
             answer_on_scheme(kept.get(), origin, std::move(response));
         });
     if (!answered) {
-        keep_unanswered(web_view, kept);
+        hold_unanswered(web_view, [kept] { end_scheme_request(kept.get(), DROPPED_TEXT); });
     }
 }
 
@@ -221,28 +241,37 @@ void free_watch(gpointer data, GClosure*) noexcept {
     delete static_cast<MessageWatch*>(data);
 }
 
+// The reply is the outcome as JSON text, which the bridge's script hands on to the page as it is.
 void reply_with(WebKitScriptMessageReply* reply, JSCContext* context,
                 const InvokeResponse& response) {
-    nlohmann::json outcome = response ? nlohmann::json{{"ok", true}, {"value", *response}}
-                                      : nlohmann::json{{"ok", false}, {"error", response.error()}};
-    const auto value = take_ref(jsc_value_new_from_json(context, outcome.dump().c_str()));
+    const nlohmann::json outcome = response
+                                       ? nlohmann::json{{"ok", true}, {"value", *response}}
+                                       : nlohmann::json{{"ok", false}, {"error", response.error()}};
+    const auto value = take_ref(jsc_value_new_string(context, outcome.dump().c_str()));
     webkit_script_message_reply_return_value(reply, value.get());
+}
+
+// The arguments travel as their JSON text, read only after the key and the access check.
+std::expected<InvokeBody, std::string> message_body(const nlohmann::json& message) {
+    if (const auto bytes = message.find("bytes"); bytes != message.end()) {
+        return bytes->get<std::vector<std::uint8_t>>();
+    }
+    const auto args = message.find("args");
+    if (args == message.end() || !args->is_string()) {
+        return nlohmann::json::object();
+    }
+    const auto& text = args->get_ref<const std::string&>();
+    return body_of(std::vector<std::uint8_t>(text.begin(), text.end()), JSON_TYPE);
 }
 
 BridgeRequest message_request(const nlohmann::json& message, WebKitWebView* web_view,
                               const std::string& label) {
-    BridgeRequest request{message.value("cmd", std::string()),
-                          {},
-                          message.value("key", std::string()),
-                          url_or_blank(web_view ? webkit_web_view_get_uri(web_view) : nullptr),
-                          label,
-                          label};
-    if (const auto bytes = message.find("bytes"); bytes != message.end()) {
-        request.body = bytes->get<std::vector<std::uint8_t>>();
-    } else {
-        request.body = message.value("args", nlohmann::json::object());
-    }
-    return request;
+    return {message.value("cmd", std::string()),
+            message_body(message),
+            message.value("key", std::string()),
+            url_or_blank(web_view ? webkit_web_view_get_uri(web_view) : nullptr),
+            label,
+            label};
 }
 
 // The with-reply signal hands the message as a JSCValue, unlike the plain one.
@@ -255,11 +284,12 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
                                                          ReplyUnref{});
     try {
         const auto state = watch.state.lock();
-        if (!state) {
+        auto* window = state ? state->windows.find(watch.label) : nullptr;
+        WebKitWebView* web_view = window != nullptr ? window->web_view() : nullptr;
+        if (web_view == nullptr) {
+            reply_with(kept.get(), context.get(), std::unexpected(std::string(UNAVAILABLE_TEXT)));
             return TRUE;
         }
-        auto* window = state->windows.find(watch.label);
-        WebKitWebView* web_view = window != nullptr ? window->web_view() : nullptr;
         const GCharPtr text(jsc_value_to_string(value));
         const auto message = nlohmann::json::parse(text.get());
         const BridgeTargets targets{state->invoke_key, state->components, state->invoke_handler,
@@ -269,8 +299,10 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
                                 [kept, context](InvokeResponse response) {
                                     reply_with(kept.get(), context.get(), response);
                                 });
-        if (!answered && web_view != nullptr) {
-            keep_unanswered(web_view, kept);
+        if (!answered) {
+            hold_unanswered(web_view, [kept] {
+                webkit_script_message_reply_return_error_message(kept.get(), DROPPED_TEXT.data());
+            });
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "velum: a page request failed: %s\n", error.what());
@@ -297,22 +329,24 @@ void connect_page_requests(WebKitWebView* web_view, std::weak_ptr<AppState> stat
     g_object_set_data_full(G_OBJECT(web_view), LABEL_KEY, new std::string(label), delete_label);
     auto* manager = webkit_web_view_get_user_content_manager(web_view);
     const std::string name(MESSAGE_HANDLER_NAME);
+    // Registered in the bridge's own world, so that only velum's script can reach it.
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, name.c_str(),
-                                                                           nullptr);
+                                                                           BRIDGE_WORLD.data());
     const std::string signal = "script-message-with-reply-received::" + name;
     g_signal_connect_data(manager, signal.c_str(), G_CALLBACK(on_script_message),
                           new MessageWatch{std::move(state), std::move(label)}, free_watch,
                           GConnectFlags{});
 }
 
-std::vector<std::string> framework_page_scripts(const AppState& state) {
-    std::string bridge(js::invoke_script);
+std::vector<js::PageScript> framework_page_scripts(const AppState& state) {
+    std::string bridge(js::bridge_script);
     replace_all(bridge, "__VELUM_MESSAGE_HANDLER__", json_string(MESSAGE_HANDLER_NAME));
     replace_all(bridge, INVOKE_KEY_NAME, json_string(state.invoke_key));
-    std::vector<std::string> scripts{std::move(bridge)};
+    std::vector<js::PageScript> scripts{{std::move(bridge), std::string(BRIDGE_WORLD)},
+                                        {std::string(js::invoke_script), {}}};
     if (state.context.global_api_scripts) {
         for (const std::string_view script : *state.context.global_api_scripts) {
-            scripts.emplace_back(script);
+            scripts.push_back({std::string(script), {}});
         }
     }
     return scripts;

@@ -1,31 +1,26 @@
-// velum's page-request bridge: window.__VELUM__.core.invoke(cmd, args) returns a promise that
-// resolves with the command's JSON answer or rejects with its failure text.
+// velum's page-request bridge, the page's half: window.__VELUM__.core.invoke(cmd, args) returns a
+// promise that resolves with the command's JSON answer or rejects with its failure text.
 //
-// This runs in the main frame at document start, before any script of the page, so it keeps its
-// own references to everything it calls: a page that later replaces fetch or JSON never sees the
-// invoke key, which lives only in this closure.
+// It holds no secret: it hands each request, as text, to the bridge's other half (bridge.js),
+// which runs in a script world of its own with the invoke key, and takes the answer back. It runs
+// at document start, before any script of the page, and keeps its own references to what it
+// calls, so that a page that later replaces JSON or the DOM's methods does not break its calls.
 (() => {
   "use strict";
-  const key = __VELUM_INVOKE_KEY__;
-  const handlerName = __VELUM_MESSAGE_HANDLER__;
-  const request = window.fetch.bind(window);
   const stringify = JSON.stringify;
   const parse = JSON.parse;
-  const encode = encodeURIComponent;
-  const reject = Promise.reject.bind(Promise);
   const isView = ArrayBuffer.isView;
   const toArray = Array.from;
   const Bytes = Uint8Array;
   const Buffer = ArrayBuffer;
-
-  const lookUpHandler = () => {
-    const handlers = window.webkit && window.webkit.messageHandlers;
-    const handler = handlers && handlers[handlerName];
-    return handler ? handler.postMessage.bind(handler) : null;
-  };
-  let post = lookUpHandler();
-  // Once the scheme has failed to carry a request, every later one goes by script message.
-  let viaMessages = false;
+  const Request = CustomEvent;
+  const PromiseOf = Promise;
+  const dispatch = document.dispatchEvent.bind(document);
+  const listen = document.addEventListener.bind(document);
+  const detailOf = Object.getOwnPropertyDescriptor(CustomEvent.prototype, "detail").get;
+  const apply = Reflect.apply;
+  const pending = { __proto__: null };
+  let lastId = 0;
 
   const rawBytes = (args) => {
     if (args instanceof Buffer) {
@@ -37,43 +32,28 @@
     return null;
   };
 
-  // An outcome is {ok: true, value} or {ok: false, error}; null means the scheme is unreachable.
-  const overScheme = (cmd, args, bytes) =>
-    request("ipc://localhost/" + encode(cmd), {
-      method: "POST",
-      headers: {
-        "Content-Type": bytes ? "application/octet-stream" : "application/json",
-        "Velum-Invoke-Key": key,
-      },
-      body: bytes ? bytes : stringify(args),
-    }).then(
-      (response) =>
-        response.text().then((text) =>
-          response.ok ? { ok: true, value: parse(text) } : { ok: false, error: text }),
-      () => null);
-
-  const overMessages = (cmd, args, bytes) => {
-    post = post || lookUpHandler();
-    if (!post) {
-      return reject("the page-request bridge is not available");
+  listen("velum:answer", (event) => {
+    const text = apply(detailOf, event, []);
+    if (typeof text !== "string") {
+      return;
     }
-    const message = bytes ? { cmd, key, bytes: toArray(bytes) } : { cmd, key, args };
-    return post(stringify(message));
-  };
-
-  const settle = (outcome) => (outcome.ok ? outcome.value : reject(outcome.error));
+    const answer = parse(text);
+    const settle = pending[answer.id];
+    if (settle) {
+      delete pending[answer.id];
+      settle(answer.outcome);
+    }
+  });
 
   const invoke = (cmd, args = {}) => {
     const bytes = rawBytes(args);
-    if (viaMessages) {
-      return overMessages(cmd, args, bytes).then(settle);
-    }
-    return overScheme(cmd, args, bytes).then((outcome) => {
-      if (outcome) {
-        return settle(outcome);
-      }
-      viaMessages = true;
-      return overMessages(cmd, args, bytes).then(settle);
+    const id = ++lastId;
+    const request = bytes
+      ? { __proto__: null, id, cmd: "" + cmd, bytes: toArray(bytes) }
+      : { __proto__: null, id, cmd: "" + cmd, args: stringify(args) };
+    return new PromiseOf((resolve, reject) => {
+      pending[id] = (outcome) => (outcome.ok ? resolve(outcome.value) : reject(outcome.error));
+      dispatch(new Request("velum:invoke", { __proto__: null, detail: stringify(request) }));
     });
   };
 

@@ -8,13 +8,21 @@ using UserScriptPtr =
     std::unique_ptr<WebKitUserScript,
                     decltype([](WebKitUserScript* script) { webkit_user_script_unref(script); })>;
 
-UserContentManagerPtr content_manager_with(const std::vector<std::string>& scripts) {
+UserScriptPtr user_script(const js::PageScript& script) {
+    const auto frames = WEBKIT_USER_CONTENT_INJECT_TOP_FRAME;
+    const auto time = WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START;
+    if (script.world.empty()) {
+        return UserScriptPtr(
+            webkit_user_script_new(script.source.c_str(), frames, time, nullptr, nullptr));
+    }
+    return UserScriptPtr(webkit_user_script_new_for_world(script.source.c_str(), frames, time,
+                                                          script.world.c_str(), nullptr, nullptr));
+}
+
+UserContentManagerPtr content_manager_with(const std::vector<js::PageScript>& scripts) {
     auto manager = take_ref(webkit_user_content_manager_new());
-    for (const std::string& source : scripts) {
-        const UserScriptPtr script(
-            webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
-        webkit_user_content_manager_add_script(manager.get(), script.get());
+    for (const js::PageScript& script : scripts) {
+        webkit_user_content_manager_add_script(manager.get(), user_script(script).get());
     }
     return manager;
 }
@@ -37,6 +45,7 @@ int logical_pixels(double size) noexcept {
 
 // A toplevel belongs to GTK until it is destroyed; we keep a reference of our own beside it.
 WebviewWindow::WebviewWindow(WebKitWebContext* web_context, const WindowConfig& config,
+                             const std::vector<js::PageScript>& scripts,
                              const std::optional<Icon>& icon)
     : window_(make_ref(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL)))) {
     gtk_window_set_title(window_.get(), config.title.c_str());
@@ -55,7 +64,7 @@ WebviewWindow::WebviewWindow(WebKitWebContext* web_context, const WindowConfig& 
         gtk_window_set_position(window_.get(), GTK_WIN_POS_CENTER);
     }
 
-    const auto content_manager = content_manager_with(config.initialization_scripts);
+    const auto content_manager = content_manager_with(scripts);
     auto* view = g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context,
                               "user-content-manager", content_manager.get(), nullptr);
     // The new view is floating; the window's reference sinks it, then we add our own.

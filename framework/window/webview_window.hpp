@@ -3,10 +3,12 @@
 #include "app/config.hpp"
 #include "app/context.hpp"
 #include "app/glib_ptr.hpp"
+#include "js/page_scripts.hpp"
 
 #include <gtk/gtk.h>
 #include <optional>
 #include <string>
+#include <vector>
 #include <webkit2/webkit2.h>
 
 namespace velum::detail {
@@ -16,11 +18,11 @@ using WebViewPtr = GObjectPtr<WebKitWebView>;
 
 class WebviewWindow {
 public:
-    // Builds the window and its web view and starts loading config.url; the window is shown
-    // when config.visible says so. The window shows `icon`, the application's window icon, when
-    // there is one.
+    // Builds the window and its web view with every script of its pages, in order, and starts
+    // loading config.url; the window is shown when config.visible says so. The window shows
+    // `icon`, the application's window icon, when there is one.
     WebviewWindow(WebKitWebContext* web_context, const WindowConfig& config,
-                  const std::optional<Icon>& icon);
+                  const std::vector<js::PageScript>& scripts, const std::optional<Icon>& icon);
     ~WebviewWindow();
     WebviewWindow(const WebviewWindow&) = delete;
     WebviewWindow& operator=(const WebviewWindow&) = delete;

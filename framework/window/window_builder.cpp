@@ -43,14 +43,14 @@ WebKitWebContext* shared_web_context(const std::shared_ptr<detail::AppState>& ap
     return state.web_context.get();
 }
 
-// velum's own page scripts run before the window's.
-WindowConfig with_page_scripts(const detail::AppState& state, const WindowConfig& config) {
-    WindowConfig scripted = config;
-    scripted.initialization_scripts = detail::framework_page_scripts(state);
-    scripted.initialization_scripts.insert(scripted.initialization_scripts.end(),
-                                           config.initialization_scripts.begin(),
-                                           config.initialization_scripts.end());
-    return scripted;
+// velum's own page scripts run before the window's, which run in the page's world.
+std::vector<js::PageScript> page_scripts(const detail::AppState& state,
+                                         const WindowConfig& config) {
+    auto scripts = detail::framework_page_scripts(state);
+    for (const std::string& source : config.initialization_scripts) {
+        scripts.push_back({source, {}});
+    }
+    return scripts;
 }
 
 } // namespace
@@ -102,8 +102,8 @@ std::expected<Window, WindowError> create_window(const AppHandle& app, const Win
     if (state.windows.contains(config.label)) {
         return std::unexpected(WindowError::duplicate_label);
     }
-    auto window = std::make_unique<detail::WebviewWindow>(shared_web_context(app.state()),
-                                                          with_page_scripts(state, config),
+    auto window = std::make_unique<detail::WebviewWindow>(shared_web_context(app.state()), config,
+                                                          page_scripts(state, config),
                                                           state.context.window_icon);
     // Set before the loop runs again, so no asset request of this web view goes without it.
     set_asset_window_origin(window->web_view(), config.url.href());
