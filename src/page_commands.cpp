@@ -5,10 +5,8 @@
 #include "url/url.hpp"
 
 #include <array>
-#include <cerrno>
+#include <glib.h>
 #include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 extern char** environ;
 
@@ -21,34 +19,43 @@ constexpr const char* OPENER = "xdg-open";
 constexpr std::string_view INVALID_URL = "Invalid URL.";
 constexpr std::string_view NOT_A_WEB_URL = "Only web URLs can be opened externally.";
 
-std::expected<void, std::string> run_opener(const std::string& href) {
+void on_opener_exit(GPid, gint, gpointer data) noexcept {
+    // The exit status is not examined: an opener that fails still counts as opened.
+    static_cast<velum::Resolver*>(data)->resolve(nullptr);
+}
+
+void free_resolver(gpointer data) noexcept {
+    delete static_cast<velum::Resolver*>(data);
+}
+
+// posix_spawnp rather than g_spawn, because its error number is the system's own. A generic
+// xdg-open exits only with the browser that it started, so the main loop must not wait for it.
+void run_opener(const std::string& href, velum::Resolver resolver) {
     std::string program(OPENER);
     std::array<char*, 3> argv{program.data(), const_cast<char*>(href.c_str()), nullptr};
     pid_t child = 0;
     if (const int failed = posix_spawnp(&child, OPENER, nullptr, nullptr, argv.data(), environ);
         failed != 0) {
-        return std::unexpected(velum::describe(velum::OsError{failed}));
+        resolver.reject(velum::describe(velum::OsError{failed}));
+        return;
     }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) {
-            return std::unexpected(velum::describe(velum::OsError{errno}));
-        }
-    }
-    return {};
+    g_child_watch_add_full(G_PRIORITY_DEFAULT, child, on_opener_exit,
+                           new velum::Resolver(std::move(resolver)), free_resolver);
 }
 
 } // namespace
 
-std::expected<void, std::string> open_external(std::string_view url) {
+void open_external(std::string_view url, velum::Resolver resolver) {
     const auto parsed = velum::url::parse(url);
     if (!parsed) {
-        return std::unexpected(std::string(INVALID_URL));
+        resolver.reject(std::string(INVALID_URL));
+        return;
     }
     if (parsed->scheme() != "https" && parsed->scheme() != "http") {
-        return std::unexpected(std::string(NOT_A_WEB_URL));
+        resolver.reject(std::string(NOT_A_WEB_URL));
+        return;
     }
-    return run_opener(std::string(parsed->href()));
+    run_opener(std::string(parsed->href()), std::move(resolver));
 }
 
 bool dispatch_page_command(velum::Invoke& request) {
@@ -60,11 +67,7 @@ bool dispatch_page_command(velum::Invoke& request) {
         request.resolver.reject(std::move(url.error()));
         return true;
     }
-    if (auto opened = open_external(*url); !opened) {
-        request.resolver.reject(std::move(opened.error()));
-    } else {
-        request.resolver.resolve(nullptr);
-    }
+    open_external(*url, std::move(request.resolver));
     return true;
 }
 

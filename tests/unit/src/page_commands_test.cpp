@@ -1,8 +1,14 @@
-// How the page-command dispatcher reads open_external's argument; the opener itself is run by the
-// end-to-end tests.
+// How the page-command dispatcher reads open_external's argument and when it answers; what the
+// opener receives from a page is checked by the end-to-end tests.
 #include "app/arguments.hpp"
+#include "app/glib_ptr.hpp"
 #include "src/page_commands.hpp"
+#include "support/scratch.hpp"
 
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -74,16 +80,93 @@ TEST(PageCommands, OnlyTheExactNameIsTakenAndOtherNamesStayUnanswered) {
     }
 }
 
+// Refusals are answered before the dispatcher returns: no opener is started for them.
 TEST(PageCommands, RefusesWhatIsNotAnAbsoluteWebUrl) {
+    const auto refusal = [](const char* url) {
+        std::optional<velum::InvokeResponse> answer;
+        mirvex::open_external(url, velum::Resolver([&](auto r) { answer = std::move(r); }));
+        return answer;
+    };
     for (const char* url : {"/pricing/", "", "https://", "mirvex.app"}) {
-        EXPECT_EQ(mirvex::open_external(url), std::unexpected(std::string("Invalid URL."))) << url;
+        EXPECT_EQ(refusal(url), std::unexpected(std::string("Invalid URL."))) << url;
     }
     for (const char* url : {"mailto:x@y", "file:///etc/passwd", "javascript:alert(1)", "ftp://a/",
                             "ws://mirvex.app/"}) {
-        EXPECT_EQ(mirvex::open_external(url),
+        EXPECT_EQ(refusal(url),
                   std::unexpected(std::string("Only web URLs can be opened externally.")))
             << url;
     }
+}
+
+// A stand-in for the desktop's opener, first on the search path. It records its argument and
+// stays until the test releases it, as a generic xdg-open stays until the browser is closed; it
+// gives up after a long limit, so that a dispatcher that waits for it cannot hang the test.
+constexpr const char* SLOW_OPENER = R"(#!/bin/sh
+here=$(dirname "$0")
+printf '%s\n' "$1" >> "$here/calls"
+for _ in $(seq 200); do
+    [ -e "$here/release" ] && exit 3
+    sleep 0.05
+done
+exit 3
+)";
+
+class SlowOpener : public testing::Test {
+protected:
+    void SetUp() override {
+        test_support::write_file(folder_.path() / "xdg-open", SLOW_OPENER, 0755);
+        const char* path = std::getenv("PATH");
+        environment_.set("PATH", folder_.path().string() + ":" + (path ? path : "/usr/bin:/bin"));
+    }
+
+    std::vector<std::string> calls() const {
+        return test_support::read_lines(folder_.path() / "calls");
+    }
+
+    void release() const { test_support::write_file(folder_.path() / "release", ""); }
+
+    // Iterates the default main context, as the application's loop would, until `done` holds or
+    // a generous limit has passed; a short tick keeps the iteration from blocking for good.
+    static bool run_until(const std::function<bool()>& done) {
+        const velum::GSourcePtr tick(g_timeout_source_new(20));
+        g_source_set_callback(
+            tick.get(), [](gpointer) noexcept -> gboolean { return G_SOURCE_CONTINUE; }, nullptr,
+            nullptr);
+        g_source_attach(tick.get(), nullptr);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done() && std::chrono::steady_clock::now() < limit) {
+            g_main_context_iteration(nullptr, TRUE);
+        }
+        g_source_destroy(tick.get());
+        return done();
+    }
+
+    test_support::TempFolder folder_;
+    test_support::EnvironmentGuard environment_;
+};
+
+TEST_F(SlowOpener, EachCallIsAnsweredFromTheLoopOnceItsOpenerHasExited) {
+    std::optional<velum::InvokeResponse> first;
+    std::optional<velum::InvokeResponse> second;
+    auto signing_in =
+        request(nlohmann::json{{"url", "https://mirvex.app/api/auth/google"}}, &first);
+    ASSERT_TRUE(mirvex::dispatch_page_command(signing_in));
+    ASSERT_FALSE(first) << "answered before the opener exited";
+    auto paying = request(nlohmann::json{{"url", "HTTP://Example.com/a b"}}, &second);
+    ASSERT_TRUE(mirvex::dispatch_page_command(paying));
+    ASSERT_FALSE(second);
+
+    ASSERT_TRUE(run_until([&] { return calls().size() == 2; }));
+    EXPECT_THAT(calls(), testing::UnorderedElementsAre("https://mirvex.app/api/auth/google",
+                                                       "http://example.com/a%20b"));
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(second);
+
+    release();
+    ASSERT_TRUE(run_until([&] { return first && second; }));
+    // The openers' failing exit status is not examined.
+    EXPECT_EQ(first, velum::InvokeResponse(nullptr));
+    EXPECT_EQ(second, velum::InvokeResponse(nullptr));
 }
 
 } // namespace
