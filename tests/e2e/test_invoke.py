@@ -5,8 +5,8 @@ import time
 
 import harness
 
-CASES = ("upperCase,relative,missing,integer,bytes,otherCommand,noComponent,deepLinkRegister,"
-         "windowTitle")
+CASES = ("upperCase,relative,missing,integer,bytes,otherCommand,unwritableRefused,noComponent,"
+         "deepLinkRegister,windowTitle")
 KEY_LINE = "__VELUM_INVOKE_KEY__ expected (hidden) but received 0123456789abcdef0123456789abcdef\n"
 
 
@@ -24,6 +24,9 @@ class BothTransports(harness.EndToEndTest):
 
         # Page commands other than open_external have no row in the access table.
         self.assertEqual(over_scheme["otherCommand"],
+                         {"rejected": "Command open_internal not allowed by ACL"})
+        # The access check comes before the arguments are read.
+        self.assertEqual(over_scheme["unwritableRefused"],
                          {"rejected": "Command open_internal not allowed by ACL"})
         # The tray's commands have rows, but no tray component is registered.
         self.assertEqual(over_scheme["noComponent"], {"rejected": "plugin tray not found"})

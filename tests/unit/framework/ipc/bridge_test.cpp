@@ -60,7 +60,7 @@ protected:
     }
 
     Outcome send(std::string command, std::string key = std::string(RUN_KEY),
-                 velum::InvokeBody body = nlohmann::json::object()) {
+                 std::expected<velum::InvokeBody, std::string> body = nlohmann::json::object()) {
         Outcome outcome;
         std::FILE* errors = std::tmpfile();
         const velum::BridgeTargets targets{RUN_KEY, components_, page_commands_};
@@ -146,6 +146,33 @@ TEST_F(Bridge, AWrongKeyIsDroppedUnansweredWithOneLineThatHidesTheRunKey) {
                   "__VELUM_INVOKE_KEY__ expected (hidden) but received " + key + "\n");
         EXPECT_EQ(outcome.errors.find(RUN_KEY), std::string::npos);
     }
+}
+
+TEST_F(Bridge, ArgumentsThatCouldNotBeReadAreToldOnlyAfterTheKeyAndTheTarget) {
+    const std::expected<velum::InvokeBody, std::string> unreadable = std::unexpected("parse error");
+    struct Case {
+        std::string command;
+        std::string key;
+        std::optional<velum::InvokeResponse> expected;
+    };
+    const std::vector<Case> cases = {
+        {"plugin:window|title", "guess", std::nullopt},
+        {"plugin:nothing|x", std::string(RUN_KEY), std::unexpected("plugin nothing not found")},
+        {"plugin:window|title", std::string(RUN_KEY), std::unexpected("parse error")},
+        {"open_external", std::string(RUN_KEY), std::unexpected("parse error")},
+    };
+    for (const auto& [command, key, expected] : cases) {
+        SCOPED_TRACE(command + " " + key);
+        const Outcome outcome = send(command, key, unreadable);
+        EXPECT_EQ(outcome.answered_by_handler, expected.has_value());
+        ASSERT_EQ(outcome.responses.size(), expected ? 1u : 0u);
+        if (expected) {
+            EXPECT_EQ(outcome.responses.front(), *expected);
+        }
+    }
+    // No target ever saw a request whose arguments could not be read.
+    EXPECT_TRUE(first().seen.empty());
+    EXPECT_TRUE(page_names_.empty());
 }
 
 TEST(InvokeKey, IsFreshHexFromTheRandomSourceAndComparedWhole) {
