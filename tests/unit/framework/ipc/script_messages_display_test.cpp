@@ -5,6 +5,7 @@
 #include "app/glib_ptr.hpp"
 #include "support/display_app.hpp"
 
+#include <exception>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -47,13 +48,17 @@ private:
         if (count < 2 || g_value_get_object(&values[0]) != watch.manager_) {
             return TRUE;
         }
-        const velum::GCharPtr text(
-            jsc_value_to_string(static_cast<JSCValue*>(g_value_get_object(&values[1]))));
-        const json message = json::parse(text.get(), nullptr, false);
-        const auto command = message.find("cmd");
-        watch.commands_.push_back(command != message.end() && command->is_string()
-                                      ? command->get<std::string>()
-                                      : std::string());
+        try {
+            const velum::GCharPtr text(
+                jsc_value_to_string(static_cast<JSCValue*>(g_value_get_object(&values[1]))));
+            const json message = json::parse(text.get(), nullptr, false);
+            const auto command = message.find("cmd");
+            watch.commands_.push_back(command != message.end() && command->is_string()
+                                          ? command->get<std::string>()
+                                          : std::string());
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "a script message could not be read: " << error.what();
+        }
         return TRUE;
     }
 
