@@ -1,5 +1,6 @@
-"""The page-request bridge as pages meet it: window.__VELUM__.core.invoke over the "ipc" scheme
-and over script messages, requests with a wrong invoke key, and child frames."""
+"""The page-request bridge as pages meet it: window.__VELUM__.core.invoke over the "ipc" scheme,
+also from a page whose own policy allows no connection elsewhere, requests with a wrong invoke
+key, and child frames."""
 
 import time
 
@@ -10,7 +11,7 @@ CASES = ("upperCase,relative,missing,integer,bytes,otherCommand,unwritableRefuse
 KEY_LINE = "__VELUM_INVOKE_KEY__ expected (hidden) but received 0123456789abcdef0123456789abcdef\n"
 
 
-class BothTransports(harness.EndToEndTest):
+class PagePolicies(harness.EndToEndTest):
     def outcomes(self, fixture: str, report: str) -> dict:
         app = self.start(env={"MIRVEX_DESKTOP_URL": self.world.url(
             f"{harness.TEST_PREFIX}{fixture}?cases={CASES}")})
@@ -18,9 +19,9 @@ class BothTransports(harness.EndToEndTest):
         self.stop(app)
         return findings
 
-    def test_script_messages_give_the_same_outcomes_as_the_scheme(self):
+    def test_a_page_whose_policy_blocks_connections_gets_the_same_outcomes(self):
         over_scheme = self.outcomes("invoke.html", "invoke-scheme")
-        over_messages = self.outcomes("invoke-messages.html", "invoke-messages")
+        under_policy = self.outcomes("invoke-csp.html", "invoke-csp")
 
         # Page commands other than open_external have no row in the access table.
         self.assertEqual(over_scheme["otherCommand"],
@@ -35,7 +36,7 @@ class BothTransports(harness.EndToEndTest):
                          {"rejected": "Command plugin:deep-link|register not allowed by ACL"})
         self.assertEqual(over_scheme["windowTitle"], {"resolved": "mirvex"})
         self.assertEqual(over_scheme["upperCase"], {"resolved": None})
-        self.assertEqual(over_messages, over_scheme)
+        self.assertEqual(under_policy, over_scheme)
         self.assertEqual(len(self.tools.calls("xdg-open")), 2)
 
 
@@ -118,7 +119,7 @@ class KeyStaysHidden(harness.EndToEndTest):
             "keyLike": []})
 
     def test_a_page_that_wraps_what_invoke_calls_never_sees_the_key(self):
-        for fixture in ("invoke-spy.html", "invoke-spy-messages.html"):
+        for fixture in ("invoke-spy.html", "invoke-spy-csp.html"):
             with self.subTest(fixture):
                 app = self.start(env={"MIRVEX_DESKTOP_URL": self.world.url(
                     f"{harness.TEST_PREFIX}{fixture}?report={fixture}")})

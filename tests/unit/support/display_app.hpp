@@ -30,7 +30,7 @@ protected:
         environment_.set("XDG_CACHE_HOME", (folder_.path() / "cache").string());
         // The web processes would otherwise keep writing a shader cache after the folder is gone.
         environment_.set("MESA_SHADER_CACHE_DISABLE", "true");
-        auto built = velum::Application::build(velum::Builder(), context());
+        auto built = velum::Application::build(builder(), context());
         ASSERT_TRUE(built) << velum::describe(built.error());
         app_ = std::make_unique<velum::Application>(std::move(*built));
     }
@@ -45,7 +45,9 @@ protected:
         app_.reset();
     }
 
-    // What the application is built from; a fixture whose tests need more of it says so here.
+    // What the application is made of and built from; a fixture whose tests need more of either
+    // says so here.
+    virtual velum::Builder builder() { return {}; }
     virtual velum::Context context() {
         velum::Context context;
         context.config.identifier = "app.test.velum";
