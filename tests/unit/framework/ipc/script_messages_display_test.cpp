@@ -155,8 +155,9 @@ protected:
         ASSERT_EQ(run("return typeof __VELUM__.core.invoke"), "function");
     }
 
-    // What the async function body `body` returns in the page, as JSON; a thrown error as text.
-    json run(const std::string& body) {
+    // What the async function body `body` returns in the page of `view` (the main window's by
+    // default), as JSON; a thrown error as text.
+    json run(const std::string& body, WebKitWebView* view = nullptr) {
         struct Outcome {
             bool done = false;
             json value;
@@ -164,7 +165,8 @@ protected:
         // Shared with the callback, which may come after a timed-out wait.
         const auto outcome = std::make_shared<Outcome>();
         webkit_web_view_call_async_javascript_function(
-            web_view("main"), body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+            view != nullptr ? view : web_view("main"), body.c_str(), -1, nullptr, nullptr, nullptr,
+            nullptr,
             [](GObject* source, GAsyncResult* result, gpointer data) noexcept {
                 const std::unique_ptr<std::shared_ptr<Outcome>> kept(
                     static_cast<std::shared_ptr<Outcome>*>(data));
@@ -327,6 +329,26 @@ TEST_F(ScriptMessages, GettersOnObjectPrototypeNeverSeeTheKey) {
                            {"seen", json::array()}}));
     EXPECT_EQ(messages_->commands(),
               (std::vector<std::string>{"echo", "echo", "plugin:app|identifier", "open_internal"}));
+}
+
+TEST_F(ScriptMessages, AWebViewThatVelumDidNotMakeIsAnsweredWithAnError) {
+    // It shares the application's web context, and so its "ipc" scheme, but was never labelled.
+    const std::unique_ptr<GtkWidget, velum::FreeWith<gtk_widget_destroy>> window(
+        gtk_offscreen_window_new());
+    auto* view = WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", state().web_context.get(), nullptr));
+    gtk_container_add(GTK_CONTAINER(window.get()), GTK_WIDGET(view));
+    gtk_widget_show_all(GTK_WIDGET(window.get()));
+    webkit_web_view_load_html(view, "<!doctype html><title>stranger</title>",
+                              "https://velum.test/stranger");
+    ASSERT_TRUE(iterate_until([&] { return webkit_web_view_is_loading(view) == FALSE; }));
+    EXPECT_EQ(run(R"js(
+                const response = await fetch("ipc://localhost/plugin%3Aapp%7Cidentifier", {
+                  method: "POST", headers: {"Content-Type": "application/json"}, body: "{}"});
+                return [response.status, await response.text()];
+              )js",
+                  view),
+              (json{400, "the page-request bridge is not available"}));
 }
 
 } // namespace
