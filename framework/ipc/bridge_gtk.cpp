@@ -21,7 +21,7 @@ constexpr const char* SCHEME = "ipc";
 constexpr std::string_view JSON_TYPE = "application/json";
 constexpr std::string_view TEXT_TYPE = "text/plain; charset=utf-8";
 // The script world of the bridge's half that holds the invoke key; page code never runs in it.
-constexpr std::string_view BRIDGE_WORLD = "velum-bridge";
+constexpr const char* BRIDGE_WORLD = "velum-bridge";
 // The answer to a request that reaches the bridge from a web view it does not know, or after the
 // application has gone.
 constexpr std::string_view UNAVAILABLE_TEXT = "the page-request bridge is not available";
@@ -52,7 +52,7 @@ using ReplyPtr = std::unique_ptr<WebKitScriptMessageReply, ReplyUnref>;
 // neither settles at once nor outlives the web view. Only a forger sends them, so a flood must not
 // grow the process: past the bound the oldest held one is ended with an error.
 constexpr std::size_t UNANSWERED_BOUND = 64;
-constexpr std::string_view DROPPED_TEXT = "the page request was dropped";
+constexpr const char* DROPPED_TEXT = "the page request was dropped";
 
 // Ends a held request with an error; dropping it unended leaves the request to its web view.
 using EndWithError = std::function<void()>;
@@ -174,9 +174,8 @@ void answer_on_scheme(WebKitURISchemeRequest* request, const std::string& origin
     }
 }
 
-void end_scheme_request(WebKitURISchemeRequest* request, std::string_view text) {
-    GErrorPtr error(g_error_new(G_IO_ERROR, G_IO_ERROR_FAILED, "%.*s",
-                                static_cast<int>(text.size()), text.data()));
+void end_scheme_request(WebKitURISchemeRequest* request, const char* text) {
+    const GErrorPtr error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, text));
     webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
@@ -203,7 +202,7 @@ void handle_scheme_request(WebKitURISchemeRequest* request, const WeakState& wea
     BridgeRequest page_request{
         url::percent_decode(command),
         body_of(read_body(request), header(headers, "Content-Type")),
-        header(headers, INVOKE_KEY_HEADER.data()),
+        header(headers, std::string(INVOKE_KEY_HEADER).c_str()),
         url_or_blank(origin.empty() ? webkit_web_view_get_uri(web_view) : origin.c_str()),
         *label,
         *label,
@@ -301,7 +300,7 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
                                 });
         if (!answered) {
             hold_unanswered(web_view, [kept] {
-                webkit_script_message_reply_return_error_message(kept.get(), DROPPED_TEXT.data());
+                webkit_script_message_reply_return_error_message(kept.get(), DROPPED_TEXT);
             });
         }
     } catch (const std::exception& error) {
@@ -331,7 +330,7 @@ void connect_page_requests(WebKitWebView* web_view, std::weak_ptr<AppState> stat
     const std::string name(MESSAGE_HANDLER_NAME);
     // Registered in the bridge's own world, so that only velum's script can reach it.
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, name.c_str(),
-                                                                           BRIDGE_WORLD.data());
+                                                                           BRIDGE_WORLD);
     const std::string signal = "script-message-with-reply-received::" + name;
     g_signal_connect_data(manager, signal.c_str(), G_CALLBACK(on_script_message),
                           new MessageWatch{std::move(state), std::move(label)}, free_watch,
@@ -342,7 +341,7 @@ std::vector<js::PageScript> framework_page_scripts(const AppState& state) {
     std::string bridge(js::bridge_script);
     replace_all(bridge, "__VELUM_MESSAGE_HANDLER__", json_string(MESSAGE_HANDLER_NAME));
     replace_all(bridge, INVOKE_KEY_NAME, json_string(state.invoke_key));
-    std::vector<js::PageScript> scripts{{std::move(bridge), std::string(BRIDGE_WORLD)},
+    std::vector<js::PageScript> scripts{{std::move(bridge), BRIDGE_WORLD},
                                         {std::string(js::invoke_script), {}}};
     if (state.context.global_api_scripts) {
         for (const std::string_view script : *state.context.global_api_scripts) {

@@ -162,7 +162,8 @@ TEST_F(Bridge, ArgumentsThatCouldNotBeReadAreToldOnlyAfterTheKeyAndTheTarget) {
         {"open_external", std::string(RUN_KEY), std::unexpected("parse error")},
     };
     for (const auto& [command, key, expected] : cases) {
-        SCOPED_TRACE(command + " " + key);
+        SCOPED_TRACE(command);
+        SCOPED_TRACE(key);
         const Outcome outcome = send(command, key, unreadable);
         EXPECT_EQ(outcome.answered_by_handler, expected.has_value());
         ASSERT_EQ(outcome.responses.size(), expected ? 1u : 0u);
