@@ -39,8 +39,11 @@ void CurrentLinks::apply_rule(std::span<const std::string> argv) {
     if (!link || std::ranges::find(schemes_, link->scheme) == schemes_.end()) {
         return;
     }
-    const std::lock_guard lock(mutex_);
-    links_ = std::vector<std::string>{link->href};
+    const std::lock_guard rule(rule_mutex_);
+    {
+        const std::lock_guard lock(mutex_);
+        links_ = std::vector<std::string>{link->href};
+    }
     if (emit_) {
         emit_(new_url_payload(link->href));
     }

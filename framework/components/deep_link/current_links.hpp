@@ -16,7 +16,8 @@ inline constexpr std::string_view NEW_URL_EVENT = "deep-link://new-url";
 class CurrentLinks {
 public:
     // Receives the new-link event's payload: the JSON text of an array of URL strings. It runs
-    // under the lock of the current links, so it must not read them.
+    // once the new list is in place and outside the lock that readers take, so it may read the
+    // current links; it must not apply the rule itself.
     using Emit = std::function<void(const std::string& payload)>;
 
     // schemes: the configured deep-link schemes; none when the configuration has no deep-link
@@ -26,7 +27,8 @@ public:
     // The current links rule for one argument list whose first element is the program path: when
     // exactly one argument follows it and that argument is an absolute URL of a configured scheme,
     // the current links become that URL and the new-link event goes out. Anything else is left
-    // alone.
+    // alone. Rules from several threads run one at a time, each with its event, so that the
+    // events go out in the order in which the lists were replaced.
     void apply_rule(std::span<const std::string> argv);
 
     // The current links, or nothing when none has been recorded.
@@ -35,6 +37,9 @@ public:
 private:
     std::vector<std::string> schemes_;
     Emit emit_;
+    // Held for a whole rule, its event included; readers do not take it.
+    std::mutex rule_mutex_;
+    // Held only to replace or copy the list.
     mutable std::mutex mutex_;
     std::optional<std::vector<std::string>> links_;
 };

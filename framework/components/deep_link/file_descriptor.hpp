@@ -13,7 +13,11 @@ public:
 
     int get() const noexcept { return fd_; }
     explicit operator bool() const noexcept { return fd_ >= 0; }
-    void reset() noexcept { close(); }
+    // Closes the descriptor held and takes fd in its place.
+    void reset(int fd = -1) noexcept {
+        close();
+        fd_ = fd;
+    }
     // Closes now; false when the system reports an error (errno set).
     bool close() noexcept {
         if (fd_ < 0) {

@@ -64,7 +64,7 @@ std::expected<void, RegistrationFailure> write_entry_file(const HandlerEntry& en
     auto document = read_entry_file(path);
     if (!document) {
         if (const auto written =
-                write_text_file(path, ini::write(new_entry_document(entry, mime_type)));
+                replace_text_file(path, ini::write(new_entry_document(entry, mime_type)));
             !written) {
             return file_failure("cannot write", path, written.error());
         }
@@ -74,7 +74,7 @@ std::expected<void, RegistrationFailure> write_entry_file(const HandlerEntry& en
     if (!section || !update_entry_section(*section, mime_type, entry.exec)) {
         return {};
     }
-    if (const auto written = write_text_file(path, ini::write(*document)); !written) {
+    if (const auto written = replace_text_file(path, ini::write(*document)); !written) {
         return file_failure("cannot write", path, written.error());
     }
     return {};

@@ -26,6 +26,7 @@ OPTIONS = {
     "--program": "MIRVEX_E2E_PROGRAM",
     "--faults-program": "MIRVEX_E2E_FAULTS_PROGRAM",
     "--bare-window": "MIRVEX_E2E_BARE_WINDOW",
+    "--kill-mid-write": "MIRVEX_E2E_KILL_MID_WRITE",
     "--app-host": APP_HOST_VARIABLE,
 }
 

@@ -1,8 +1,11 @@
 #include "components/deep_link/current_links.hpp"
+#include "support/time_limit.hpp"
 
 #include <chrono>
 #include <future>
 #include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -68,20 +71,65 @@ TEST(CurrentLinks, ALaterLinkReplacesTheList) {
     EXPECT_EQ(links.get(), std::vector<std::string>{"mirvex://auth/callback?code=2"});
 }
 
-// A reader on another thread must not see the new list before the event has gone out.
-TEST(CurrentLinks, ReadersWaitUntilTheEventWentOut) {
-    std::future<std::optional<std::vector<std::string>>> reader;
-    bool reader_waited = false;
-    CurrentLinks* self = nullptr;
-    CurrentLinks links({"mirvex"}, [&](const std::string&) {
-        reader = std::async(std::launch::async, [&] { return self->get(); });
-        reader_waited =
-            reader.wait_for(std::chrono::milliseconds(100)) == std::future_status::timeout;
+// What the listener of a rule saw from inside each event: the payload and the current links.
+struct Sighting {
+    std::string payload;
+    std::optional<std::vector<std::string>> links;
+
+    friend bool operator==(const Sighting&, const Sighting&) = default;
+    friend void PrintTo(const Sighting& sighting, std::ostream* out) {
+        *out << sighting.payload << " reading "
+             << ::testing::PrintToString(sighting.links.value_or(std::vector<std::string>{}));
+    }
+};
+
+// A second rule, applied from another thread while the first one's listener runs, waits until
+// that listener has returned: it neither replaces the list under the listener's feet nor sends
+// its event alongside. The listeners read the current links, which a rule that emitted under the
+// readers' lock would never let them do.
+TEST(CurrentLinks, RulesFromTwoThreadsRunOneAfterTheOtherAndTheirListenersReadTheLinks) {
+    struct Shared {
+        std::unique_ptr<CurrentLinks> links;
+        std::mutex mutex;
+        std::vector<Sighting> seen;
+        std::future<void> second_rule;
+        bool second_rule_waited = false;
+
+        void saw(const std::string& payload) {
+            const std::lock_guard lock(mutex);
+            seen.push_back({payload, links->get()});
+        }
+    };
+    auto shared = std::make_shared<Shared>();
+    shared->links = std::make_unique<
+        CurrentLinks>(std::vector<std::string>{"mirvex"}, [raw = shared.get()](
+                                                              const std::string& payload) {
+        raw->saw(payload);
+        if (raw->second_rule.valid()) {
+            return;
+        }
+        raw->second_rule = std::async(std::launch::async, [raw] {
+            raw->links->apply_rule(std::vector<std::string>{"p", "mirvex://auth/callback?code=2"});
+        });
+        raw->second_rule_waited = raw->second_rule.wait_for(std::chrono::milliseconds(200)) ==
+                                  std::future_status::timeout;
+        raw->saw(payload);
     });
-    self = &links;
-    links.apply_rule(std::vector<std::string>{"p", "mirvex://auth/callback"});
-    EXPECT_TRUE(reader_waited);
-    EXPECT_EQ(reader.get(), std::vector<std::string>{"mirvex://auth/callback"});
+
+    const bool ended = test_support::ends_in_time([shared] {
+        shared->links->apply_rule(std::vector<std::string>{"p", "mirvex://auth/callback?code=1"});
+        shared->second_rule.get();
+    });
+    ASSERT_TRUE(ended) << "a listener that reads the current links is stuck";
+    EXPECT_TRUE(shared->second_rule_waited);
+    const std::vector<std::string> first{"mirvex://auth/callback?code=1"};
+    const std::vector<std::string> second{"mirvex://auth/callback?code=2"};
+    EXPECT_EQ(shared->seen, (std::vector<Sighting>{
+                                {R"(["mirvex://auth/callback?code=1"])", first},
+                                {R"(["mirvex://auth/callback?code=1"])", first},
+                                {R"(["mirvex://auth/callback?code=2"])", second},
+                            }));
+    EXPECT_EQ(shared->links->get(), second);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "components/deep_link/registration.hpp"
 #include "support/scratch.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -26,6 +27,15 @@ constexpr const char* RECORDING_TOOL = "#!/bin/sh\n"
                                        "line=\"${0##*/}\"\n"
                                        "for arg in \"$@\"; do line=\"$line $arg\"; done\n"
                                        "printf '%s\\n' \"$line\" >> \"$TOOL_LOG\"\n";
+
+std::vector<std::string> files_in(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& file : std::filesystem::directory_iterator(folder)) {
+        names.push_back(file.path().filename().string());
+    }
+    std::ranges::sort(names);
+    return names;
+}
 
 class Registration : public ::testing::Test {
 protected:
@@ -119,6 +129,27 @@ INSTANTIATE_TEST_SUITE_P(
                                "x-scheme-handler/mirvex;x-scheme-handler/mirvexx"}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// The old file is never written into: a new one takes its name whole, so that whoever holds the
+// old one (here a second name of it) keeps reading it whole, and no temporary file stays behind.
+TEST_F(Registration, ARewriteReplacesTheFileWithANewOne) {
+    const std::string old = "[Desktop Entry]\nName=other\nExec=/usr/bin/old\n";
+    write_file(entry_file(), old, 0600);
+    const auto old_name = root() / "old-entry";
+    std::filesystem::create_hard_link(entry_file(), old_name);
+
+    const auto old_umask = ::umask(022);
+    const auto registered = register_scheme(entry(), "mirvex");
+    ::umask(old_umask);
+
+    ASSERT_TRUE(registered) << registered.error().description;
+    EXPECT_EQ(read_file(entry_file()), "[Desktop Entry]\nName=other\n"
+                                       "MimeType=x-scheme-handler/mirvex;\n"
+                                       "Exec=\"/opt/mirvex/mirvex\" %u\n");
+    EXPECT_EQ(read_file(old_name), old);
+    EXPECT_EQ(std::filesystem::status(entry_file()).permissions(), std::filesystem::perms(0644));
+    EXPECT_EQ(files_in(applications()), std::vector<std::string>{"mirvex-handler.desktop"});
+}
+
 TEST_F(Registration, FileWithoutTheSectionIsLeftAloneAndToolsStillRun) {
     const std::string foreign = "# someone else's\n[Desktop Entry Other]\nExec=x\n";
     write_file(entry_file(), foreign);
@@ -141,6 +172,8 @@ TEST_F(Registration, InvalidOrUnreadableFileIsReplaced) {
     EXPECT_EQ(registered.error().error, RegistrationError::file_failure);
     EXPECT_EQ(registered.error().description,
               "cannot write " + entry_file().string() + ": Is a directory");
+    EXPECT_EQ(files_in(applications()), std::vector<std::string>{"mirvex-handler.desktop"})
+        << "a failed write leaves no temporary file";
 }
 
 TEST_F(Registration, MissingUpdateDesktopDatabaseFailsBeforeXdgMime) {

@@ -6,6 +6,7 @@
 #include "components/single_instance/component.hpp"
 #include "components/single_instance/hand_over.hpp"
 #include "session_bus.hpp"
+#include "support/time_limit.hpp"
 
 #include <atomic>
 #include <chrono>
@@ -78,8 +79,16 @@ protected:
         velum::single_instance::hand_over(bus_.address(), *names, argv, "/work");
     }
 
+    // Leaves the components to the end of the process, for a test that found the serving thread
+    // stuck: tearing them down would wait for that thread for ever.
+    void abandon_components() { abandoned_ = true; }
+
     void TearDown() override {
         auto& components = app_.state()->components;
+        if (abandoned_) {
+            static_cast<void>(new auto(std::move(components)));
+            components.clear();
+        }
         while (!components.empty()) {
             components.pop_back();
         }
@@ -89,6 +98,7 @@ protected:
     EnvironmentGuard env_;
     velum::AppHandle app_ = app_with_schemes();
     Seen seen_;
+    bool abandoned_ = false;
 };
 
 TEST_F(TwoComponents, AHandOverRunsTheRuleAndItsEventBeforeTheCallbackOnTheServingThread) {
@@ -131,6 +141,43 @@ TEST_F(TwoComponents, AHandOverRunsTheRuleAndItsEventBeforeTheCallbackOnTheServi
                           "main", "main"};
     EXPECT_TRUE(deep_link.handle_command(request));
     EXPECT_EQ(answer, nlohmann::json::array({LINK}));
+}
+
+// An application listener of the new-link event may read the current links, on the serving
+// thread and from inside the event, and finds there the link that the event announces.
+TEST_F(TwoComponents, AListenerOfTheEventReadsTheLinkItAnnounces) {
+    add(velum::single_instance::component(
+        claimed(), [this](const velum::AppHandle&, std::span<const std::string> argv,
+                          std::string_view) { seen_.add("callback " + argv.back()); }));
+    auto& deep_link =
+        static_cast<velum::deep_link::DeepLinkComponent&>(add(velum::deep_link::component()));
+    velum::deep_link::on_new_url(app_, [this, &deep_link](const velum::Event& event) {
+        const auto links = deep_link.current();
+        seen_.add("event " + std::string(event.payload) + " reads " +
+                  (links ? nlohmann::json(*links).dump() : "nothing"));
+    });
+    run_posted_work();
+
+    const auto names = velum::single_instance::instance_names(APP);
+    ASSERT_TRUE(names);
+    const bool answered = test_support::ends_in_time([address = bus_.address(), names = *names] {
+        const std::vector<std::string> argv{"/bin/mirvex", LINK};
+        velum::single_instance::hand_over(address, names, argv, "/work");
+    });
+    const auto steps = [this] {
+        const std::lock_guard lock(seen_.mutex);
+        return seen_.steps;
+    }();
+    const std::vector<std::string> served{
+        "event [\"mirvex://billing/success?order_id=7\"] reads "
+        "[\"mirvex://billing/success?order_id=7\"]",
+        "callback " + std::string(LINK),
+    };
+    if (!answered || steps != served) {
+        abandon_components();
+    }
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(steps, served);
 }
 
 TEST_F(TwoComponents, WithoutTheDeepLinkComponentAHandOverReachesOnlyTheCallback) {
