@@ -42,11 +42,12 @@ std::optional<std::filesystem::path> user_config_folder() {
     return std::nullopt;
 }
 
-// The entry file as a document; nothing when it cannot be read or is not a valid INI file, so
-// that it is replaced.
+// The entry file as a document; nothing when it cannot be read, is not a valid INI file or is
+// empty, so that it is replaced. An empty entry is what a write cut short by a kill used to
+// leave: nobody else's file, and left alone it would keep the scheme unregistered for good.
 std::optional<ini::Document> read_entry_file(const std::filesystem::path& path) {
     const auto content = read_text_file(path);
-    if (!content) {
+    if (!content || content->empty()) {
         return std::nullopt;
     }
     auto document = ini::read(*content);

@@ -158,9 +158,10 @@ TEST_F(Registration, FileWithoutTheSectionIsLeftAloneAndToolsStillRun) {
     EXPECT_EQ(read_lines(log()), expected_tool_log());
 }
 
-TEST_F(Registration, InvalidOrUnreadableFileIsReplaced) {
+TEST_F(Registration, InvalidUnreadableOrEmptyFileIsReplaced) {
+    // An empty entry is what a write cut short used to leave behind.
     for (const char* content :
-         {"this is not ini\n", "[Desktop Entry\nExec=x\n", "[Desktop Entry]\nExec=\"open\n"}) {
+         {"this is not ini\n", "[Desktop Entry\nExec=x\n", "[Desktop Entry]\nExec=\"open\n", ""}) {
         write_file(entry_file(), content);
         ASSERT_TRUE(register_scheme(entry(), "mirvex"));
         EXPECT_EQ(read_file(entry_file()), NEW_FILE) << content;
