@@ -80,10 +80,13 @@ host-test: deps
 	ctest --test-dir $(HOST_BUILD) --output-on-failure -j $(JOBS) -L unit \
 	    -R '^($(subst $(space),|,$(strip $(HOST_TESTS))))$$'
 
+# The long run leaves the short run's seconds behind whatever its outcome, finding, failure or
+# interruption, and keeps its own status.
 fuzz: fuzz-build
-	cmake -S . -B $(FUZZ_BUILD) -DFUZZ_SECONDS=$(FUZZ_LONG_SECONDS)
+	trap 'cmake -S . -B $(FUZZ_BUILD) -DFUZZ_SECONDS=$(FUZZ_SECONDS)' EXIT; \
+	trap 'exit 130' INT; trap 'exit 143' TERM; \
+	cmake -S . -B $(FUZZ_BUILD) -DFUZZ_SECONDS=$(FUZZ_LONG_SECONDS) && \
 	ctest --test-dir $(FUZZ_BUILD) --output-on-failure -j $(JOBS) -L fuzz
-	cmake -S . -B $(FUZZ_BUILD) -DFUZZ_SECONDS=$(FUZZ_SECONDS)
 
 # Starts build/mirvex on the stand-in web service inside a sandbox; RUN_SECONDS=N stops it.
 run: build
