@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <ranges>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -16,10 +17,16 @@ const velum::Config& record() {
 
 // The labels of `host` in reverse order: "b.a" for "a.b".
 std::string reversed_labels(std::string_view host) {
-    std::string reversed;
+    std::vector<std::string_view> labels;
     for (const auto label : std::views::split(host, '.')) {
-        const std::string_view text(label.begin(), label.end());
-        reversed = reversed.empty() ? std::string(text) : std::string(text) + "." + reversed;
+        labels.emplace_back(label.begin(), label.end());
+    }
+    std::string reversed;
+    for (const std::string_view label : labels | std::views::reverse) {
+        if (!reversed.empty()) {
+            reversed += '.';
+        }
+        reversed += label;
     }
     return reversed;
 }
