@@ -4,6 +4,7 @@ BUILD      ?= build
 FUZZ_BUILD ?= build-fuzz
 TSAN_BUILD ?= build-tsan
 ASAN_BUILD ?= build-asan
+HOST_BUILD ?= build-host
 JOBS       ?= $(shell nproc)
 WERROR     := $(if $(CI),ON,OFF)
 FUZZ_SECONDS ?= 20
@@ -15,7 +16,14 @@ FUZZ_LONG_SECONDS ?= 600
 TSAN_ROOMS ?= single_instance
 ASAN_ROOMS ?= image menu resources
 
-.PHONY: all deps configure build test fuzz-build fuzz run bench lint format tsan-test asan-test
+# The unit tests that read the build's host, plain and on-display, run once more in a build for
+# another host, so that none of them takes the default host for granted.
+OTHER_HOST ?= example.org
+HOST_TESTS ?= unit_context unit_src unit_src_on_display
+HOST_TARGETS ?= unit_context unit_src unit_src_display
+
+.PHONY: all deps configure build test fuzz-build fuzz run bench lint format tsan-test asan-test \
+        host-test
 
 all: build
 
@@ -38,11 +46,11 @@ fuzz-build: deps $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
 # The test command: unit and end-to-end tests, a short run of every fuzz target, then the
-# sanitizer runs.
+# sanitizer runs and the run for another host.
 test: build fuzz-build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(FUZZ_BUILD) --output-on-failure -j $(JOBS) -L fuzz
-	$(MAKE) --no-print-directory tsan-test asan-test
+	$(MAKE) --no-print-directory tsan-test asan-test host-test
 
 # $(call sanitized_tests,build dir,sanitizer,rooms): configures the build dir (again, so that rooms
 # added since are seen), builds only the rooms' test programs, plain and on-display, of those the
@@ -65,10 +73,20 @@ tsan-test: deps
 asan-test: deps
 	$(call sanitized_tests,$(ASAN_BUILD),address,$(ASAN_ROOMS))
 
+# Builds only the programs of HOST_TESTS, for OTHER_HOST, and runs them.
+host-test: deps
+	cmake -S . -B $(HOST_BUILD) -DAPP_HOST=$(OTHER_HOST) -DMIRVEX_WERROR=$(WERROR) >/dev/null
+	cmake --build $(HOST_BUILD) -j $(JOBS) --target $(HOST_TARGETS)
+	ctest --test-dir $(HOST_BUILD) --output-on-failure -j $(JOBS) -L unit \
+	    -R '^($(subst $(space),|,$(strip $(HOST_TESTS))))$$'
+
+# The long run leaves the short run's seconds behind whatever its outcome, finding, failure or
+# interruption, and keeps its own status.
 fuzz: fuzz-build
-	cmake -S . -B $(FUZZ_BUILD) -DFUZZ_SECONDS=$(FUZZ_LONG_SECONDS)
+	trap 'cmake -S . -B $(FUZZ_BUILD) -DFUZZ_SECONDS=$(FUZZ_SECONDS)' EXIT; \
+	trap 'exit 130' INT; trap 'exit 143' TERM; \
+	cmake -S . -B $(FUZZ_BUILD) -DFUZZ_SECONDS=$(FUZZ_LONG_SECONDS) && \
 	ctest --test-dir $(FUZZ_BUILD) --output-on-failure -j $(JOBS) -L fuzz
-	cmake -S . -B $(FUZZ_BUILD) -DFUZZ_SECONDS=$(FUZZ_SECONDS)
 
 # Starts build/mirvex on the stand-in web service inside a sandbox; RUN_SECONDS=N stops it.
 run: build

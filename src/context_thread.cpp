@@ -2,6 +2,7 @@
 
 #include "app/fatal.hpp"
 #include "app/thread.hpp"
+#include "src/allocation_failure.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,8 +14,11 @@ namespace mirvex {
 
 velum::Context generate_context(std::function<velum::Context()> build) {
     std::optional<velum::Context> context;
-    const auto end = velum::run_on_own_thread({CONTEXT_THREAD_NAME, CONTEXT_THREAD_STACK_SIZE},
-                                              [&] { context.emplace(build()); });
+    const auto end =
+        velum::run_on_own_thread({CONTEXT_THREAD_NAME, CONTEXT_THREAD_STACK_SIZE}, [&] {
+            const AbortOnAllocationFailure no_unwinding;
+            context.emplace(build());
+        });
     if (!end) {
         velum::fatal(std::string(THREAD_NOT_CREATED) + ": " + velum::describe(end.error()));
     }

@@ -19,7 +19,8 @@ inline constexpr std::string_view CONTEXT_FAILED_LINE =
 
 // Runs `build` on the context thread and returns what it built. A thread that cannot be created
 // is a fatal error; a fatal error inside `build` ends the process with status 101 after
-// CONTEXT_FAILED_LINE.
+// CONTEXT_FAILED_LINE; an allocation that fails inside `build` aborts the process at once
+// (AbortOnAllocationFailure).
 velum::Context generate_context(std::function<velum::Context()> build);
 
 } // namespace mirvex

@@ -1,7 +1,6 @@
 #include "assets/brotli_decode.hpp"
 
 #include <brotli/decode.h>
-#include <new>
 
 namespace velum::assets {
 
@@ -14,26 +13,26 @@ struct DecoderDeleter {
 };
 using DecoderPtr = std::unique_ptr<BrotliDecoderState, DecoderDeleter>;
 
-// Resizes `buffer` to `capacity` bytes, keeping its content.
-void grow(std::unique_ptr<std::uint8_t, FreeDeleter>& buffer, std::size_t capacity) {
+// Resizes `buffer` to `capacity` bytes, keeping its content. On failure `buffer` stays as it was.
+bool grow(std::unique_ptr<std::uint8_t, FreeDeleter>& buffer, std::size_t capacity) noexcept {
     auto* grown = static_cast<std::uint8_t*>(std::realloc(buffer.get(), capacity));
     if (grown == nullptr) {
-        throw std::bad_alloc();
+        return false;
     }
     static_cast<void>(buffer.release());
     buffer.reset(grown);
+    return true;
 }
 
 } // namespace
 
-std::optional<Bytes> decode_brotli(std::span<const std::uint8_t> stream) {
+std::optional<Bytes> decode_brotli(std::span<const std::uint8_t> stream) noexcept {
     DecoderPtr decoder(BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
-    if (!decoder) {
-        throw std::bad_alloc();
-    }
     std::unique_ptr<std::uint8_t, FreeDeleter> buffer;
     std::size_t capacity = stream.empty() ? 1 : stream.size();
-    grow(buffer, capacity);
+    if (!decoder || !grow(buffer, capacity)) {
+        return std::nullopt;
+    }
 
     const std::uint8_t* next_in = stream.data();
     std::size_t available_in = stream.size();
@@ -52,7 +51,9 @@ std::optional<Bytes> decode_brotli(std::span<const std::uint8_t> stream) {
             return Bytes(std::move(buffer), size);
         case BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT:
             capacity *= 2;
-            grow(buffer, capacity);
+            if (!grow(buffer, capacity)) {
+                return std::nullopt;
+            }
             break;
         case BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT:
         case BROTLI_DECODER_RESULT_ERROR:

@@ -4,7 +4,7 @@
 
 namespace velum {
 
-std::optional<assets::Bytes> EmbeddedAssets::get(std::string_view key) const {
+std::optional<assets::Bytes> EmbeddedAssets::get(std::string_view key) const noexcept {
     const assets::PageSetEntry* entry = pages_.files.find(key);
     if (entry == nullptr) {
         return std::nullopt;

@@ -11,7 +11,7 @@ public:
     explicit EmbeddedAssets(assets::PageSet pages) noexcept : pages_(pages) {}
 
     void setup() override {}
-    std::optional<assets::Bytes> get(std::string_view key) const override;
+    std::optional<assets::Bytes> get(std::string_view key) const noexcept override;
     std::span<const assets::PageSetEntry> entries() const noexcept override {
         return pages_.files.entries;
     }

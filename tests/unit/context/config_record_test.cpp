@@ -4,6 +4,9 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <ranges>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -12,11 +15,31 @@ const velum::Config& record() {
     return config;
 }
 
+// The labels of `host` in reverse order: "b.a" for "a.b".
+std::string reversed_labels(std::string_view host) {
+    std::vector<std::string_view> labels;
+    for (const auto label : std::views::split(host, '.')) {
+        labels.emplace_back(label.begin(), label.end());
+    }
+    std::string reversed;
+    for (const std::string_view label : labels | std::views::reverse) {
+        if (!reversed.empty()) {
+            reversed += '.';
+        }
+        reversed += label;
+    }
+    return reversed;
+}
+
+// The build's host may be any; the rest follows from it.
 TEST(BuildSettings, DeriveTheIdentifierAndTheDefaultUrlFromTheHost) {
-    EXPECT_EQ(mirvex::APP_HOST, "mirvex.app");
-    EXPECT_EQ(mirvex::APP_IDENTIFIER, "app.mirvex.desktop");
-    EXPECT_EQ(mirvex::DEFAULT_APP_URL, "https://mirvex.app/?surface=desktop");
-    EXPECT_EQ(mirvex::DEFAULT_APP_URL.size(), 25 + mirvex::APP_HOST.size());
+    const std::string host(mirvex::APP_HOST);
+    EXPECT_EQ(mirvex::APP_IDENTIFIER, reversed_labels(host) + ".desktop");
+    EXPECT_EQ(mirvex::DEFAULT_APP_URL, "https://" + host + "/?surface=desktop");
+    EXPECT_EQ(mirvex::DEFAULT_APP_URL.size(), 25 + host.size());
+    if (host == "mirvex.app") {
+        EXPECT_EQ(mirvex::APP_IDENTIFIER, "app.mirvex.desktop");
+    }
 }
 
 TEST(ConfigRecord, HoldsTheIdentityUnchanged) {

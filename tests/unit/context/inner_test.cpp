@@ -3,6 +3,7 @@
 #include "ipc/acl_state.hpp"
 
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -15,7 +16,7 @@ TEST(Inner, AssemblesTheContextWithPackageInfoAndTheAccessTable) {
     EXPECT_EQ(package.version.text(), "0.1.0");
     EXPECT_EQ(package.version, (velum::Version{0, 1, 0, {}, {}}));
     EXPECT_EQ(package.authors, "mirvex");
-    EXPECT_EQ(package.description, "mirvex desktop shell for mirvex.app");
+    EXPECT_EQ(package.description, "mirvex desktop shell for " + std::string(mirvex::APP_HOST));
     EXPECT_EQ(package.description.size(), 25 + mirvex::APP_HOST.size());
     EXPECT_EQ(package.source_package_name, "mirvex-desktop");
 

@@ -3,10 +3,27 @@
 #include "context/inner.hpp"
 #include "src/context_thread.hpp"
 
+#include <csignal>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <new>
 #include <pthread.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
+
+// More than any address space holds.
+constexpr std::size_t UNGRANTABLE_SIZE = std::size_t{1} << 62;
+
+struct alignas(64) Wide {
+    std::uint8_t bytes[64];
+};
+
+// Says on standard error that its destructor ran, which an abort must not let happen.
+struct CleanUp {
+    ~CleanUp() { static_cast<void>(::write(STDERR_FILENO, "cleaned up\n", 11)); }
+};
 
 struct Seen {
     std::string name;
@@ -62,5 +79,54 @@ TEST(ContextThreadDeathTest, AFatalErrorInInnerIsReportedThenTheFixedLineAndStat
         "[^\n]*context_thread_test\\.cpp:[0-9]+:[0-9]+:\nconversion failed\nthe velum "
         "generated context failed during its creation\n$");
 }
+
+struct UngrantableCase {
+    const char* name;
+    void (*request)();
+};
+
+class UngrantableRequestDeathTest : public testing::TestWithParam<UngrantableCase> {};
+
+TEST_P(UngrantableRequestDeathTest, InsideTheBuildAbortsNamingItsSizeWithoutCleanUp) {
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(mirvex::generate_context([]() -> velum::Context {
+                    const CleanUp clean_up;
+                    GetParam().request();
+                    return {};
+                }),
+                testing::KilledBySignal(SIGABRT),
+                "^memory allocation of 4611686018427387904 bytes failed\n$");
+}
+
+TEST_P(UngrantableRequestDeathTest, OutsideTheBuildThrowsAsUsual) {
+    EXPECT_THROW(GetParam().request(), std::bad_alloc);
+    // The context thread has come and gone; its way of failing went with it.
+    mirvex::generate_context([] { return velum::Context{}; });
+    EXPECT_THROW(GetParam().request(), std::bad_alloc);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UngrantableRequestDeathTest,
+                         testing::Values(UngrantableCase{"plain",
+                                                         [] {
+                                                             std::vector<std::uint8_t> bytes;
+                                                             bytes.reserve(UNGRANTABLE_SIZE);
+                                                         }},
+                                         UngrantableCase{"over_aligned",
+                                                         [] {
+                                                             std::vector<Wide> wide;
+                                                             wide.reserve(UNGRANTABLE_SIZE /
+                                                                          sizeof(Wide));
+                                                         }},
+                                         UngrantableCase{"nothrow_array",
+                                                         [] {
+                                                             void* memory = ::operator new[](
+                                                                 UNGRANTABLE_SIZE, std::nothrow);
+                                                             const bool granted = memory != nullptr;
+                                                             ::operator delete[](memory);
+                                                             if (!granted) {
+                                                                 throw std::bad_alloc();
+                                                             }
+                                                         }}),
+                         [](const auto& test) { return std::string{test.param.name}; });
 
 } // namespace

@@ -12,8 +12,10 @@ struct TargetCase {
     std::optional<std::string> target;
 };
 
-const std::string workspace = "https://mirvex.app/?surface=desktop&billing_return=1";
-const std::string callback = "https://mirvex.app/desktop/auth/callback/?surface=desktop";
+// Both on the build's host.
+const std::string workspace = std::string(mirvex::DEFAULT_APP_URL) + "&billing_return=1";
+const std::string callback =
+    "https://" + std::string(mirvex::APP_HOST) + "/desktop/auth/callback/?surface=desktop";
 
 std::vector<TargetCase> target_cases() {
     return {

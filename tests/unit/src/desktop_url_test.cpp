@@ -1,6 +1,8 @@
 #include "context/build_settings.hpp"
 #include "src/desktop_url.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -8,6 +10,39 @@ namespace {
 
 using mirvex::DEFAULT_APP_URL;
 using mirvex::desktop_url_from;
+
+void replace_all(std::string& text, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+}
+
+std::string in_capitals(std::string_view text) {
+    std::string upper(text);
+    std::ranges::transform(upper, upper.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return upper;
+}
+
+// The cases name the default host, in capitals where a case writes it so; a build for another
+// host tests the same cases on its own.
+std::string on_app_host(std::string_view text) {
+    constexpr std::string_view DEFAULT_HOST = "mirvex.app";
+    std::string result(text);
+    replace_all(result, DEFAULT_HOST, mirvex::APP_HOST);
+    replace_all(result, in_capitals(DEFAULT_HOST), in_capitals(mirvex::APP_HOST));
+    return result;
+}
+
+// The start URL for a case's value of the variable (nullopt: unset), on the build's host.
+std::expected<velum::url::Url, velum::url::ParseError>
+start_url_for(const std::optional<std::string>& variable) {
+    if (!variable) {
+        return desktop_url_from(std::nullopt, DEFAULT_APP_URL);
+    }
+    return desktop_url_from(on_app_host(*variable), DEFAULT_APP_URL);
+}
 
 struct StartUrlCase {
     const char* name;
@@ -42,7 +77,7 @@ std::vector<StartUrlCase> start_url_cases() {
         {"empty_fragment_kept", "https://mirvex.app/#", "https://mirvex.app/?surface=desktop#"},
         {"trailing_dot_refused", "https://mirvex.app./", fallback},
         {"http_refused", "http://mirvex.app/", fallback},
-        {"other_host_refused", "https://example.com/?surface=desktop", fallback},
+        {"other_host_refused", "https://example.invalid/?surface=desktop", fallback},
         {"suffix_host_refused", "https://mirvex.app.example.com/", fallback},
         {"prefix_host_refused", "https://evilmirvex.app/", fallback},
         {"subdomain_other_than_www_refused", "https://api.mirvex.app/", fallback},
@@ -59,30 +94,22 @@ class StartUrl : public testing::TestWithParam<StartUrlCase> {};
 
 TEST_P(StartUrl, IsRebuiltFromTheVariable) {
     const auto& c = GetParam();
-    std::optional<std::string_view> variable;
-    if (c.variable) {
-        variable = *c.variable;
-    }
-    const auto url = desktop_url_from(variable, DEFAULT_APP_URL);
+    const auto url = start_url_for(c.variable);
     ASSERT_TRUE(url.has_value());
-    EXPECT_EQ(url->href(), c.expected);
+    EXPECT_EQ(url->href(), on_app_host(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StartUrl, testing::ValuesIn(start_url_cases()),
                          [](const auto& test) { return std::string{test.param.name}; });
 
 TEST(StartUrl, DefaultIsItsOwnStartUrl) {
-    EXPECT_EQ(DEFAULT_APP_URL, fallback);
+    EXPECT_EQ(DEFAULT_APP_URL, on_app_host(fallback));
     EXPECT_EQ(desktop_url_from(std::nullopt, DEFAULT_APP_URL)->href(), DEFAULT_APP_URL);
 }
 
 TEST(StartUrl, SurfaceOccursOnceAndLast) {
     for (const auto& c : start_url_cases()) {
-        std::optional<std::string_view> variable;
-        if (c.variable) {
-            variable = *c.variable;
-        }
-        const auto url = desktop_url_from(variable, DEFAULT_APP_URL);
+        const auto url = start_url_for(c.variable);
         ASSERT_TRUE(url.has_value()) << c.name;
         const auto query = std::string{url->query().value_or("")};
         EXPECT_TRUE(query.ends_with("surface=desktop")) << c.name;
@@ -92,8 +119,8 @@ TEST(StartUrl, SurfaceOccursOnceAndLast) {
 
 TEST(StartUrl, HugeValueFallsBack) {
     const std::string huge(4 << 20, '\x80');
-    EXPECT_EQ(desktop_url_from(huge, DEFAULT_APP_URL)->href(), fallback);
-    const std::string long_path = "https://mirvex.app/" + std::string(1 << 20, 'a');
+    EXPECT_EQ(desktop_url_from(huge, DEFAULT_APP_URL)->href(), on_app_host(fallback));
+    const std::string long_path = on_app_host("https://mirvex.app/") + std::string(1 << 20, 'a');
     const auto accepted = desktop_url_from(long_path, DEFAULT_APP_URL);
     ASSERT_TRUE(accepted.has_value());
     EXPECT_EQ(accepted->pathname().size(), (1u << 20) + 1);
@@ -102,8 +129,8 @@ TEST(StartUrl, HugeValueFallsBack) {
 TEST(StartUrl, UnparsableFallbackIsAnErrorOnlyWhenItIsUsed) {
     const std::string_view broken = "https://mirvex app/?surface=desktop";
     EXPECT_FALSE(desktop_url_from(std::nullopt, broken).has_value());
-    EXPECT_FALSE(desktop_url_from("http://mirvex.app/", broken).has_value());
-    EXPECT_TRUE(desktop_url_from("https://mirvex.app/", broken).has_value());
+    EXPECT_FALSE(desktop_url_from(on_app_host("http://mirvex.app/"), broken).has_value());
+    EXPECT_TRUE(desktop_url_from(on_app_host("https://mirvex.app/"), broken).has_value());
 }
 
 } // namespace

@@ -1,11 +1,17 @@
 // The fixture folder, packed by the real packer at build time, read back through the provider.
+#include "assets/asset_response.hpp"
 #include "assets/embedded_assets.hpp"
 #include "fixture_files.hpp"
 #include "fixture_pages.hpp"
 
+#include <algorithm>
+#include <brotli/encode.h>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -139,6 +145,76 @@ TEST(PackedPageSet, AStreamThatFailsToDecodeCountsAsMissing) {
         EXPECT_FALSE(assets.get("/index.html")) << stream.size();
         EXPECT_TRUE(assets.get("/pricing/index.html"));
     }
+}
+
+// A valid stream that decodes to `size` zero bytes and takes a few kilobytes itself.
+std::vector<std::uint8_t> zeros_stream(std::size_t size) {
+    std::unique_ptr<BrotliEncoderState, decltype(&BrotliEncoderDestroyInstance)> encoder(
+        BrotliEncoderCreateInstance(nullptr, nullptr, nullptr), BrotliEncoderDestroyInstance);
+    BrotliEncoderSetParameter(encoder.get(), BROTLI_PARAM_QUALITY, 1);
+    const std::vector<std::uint8_t> chunk(1 << 20, 0);
+    std::vector<std::uint8_t> stream;
+    std::uint8_t out[1 << 16];
+    for (std::size_t left = size; !BrotliEncoderIsFinished(encoder.get());) {
+        const std::size_t take = std::min(left, chunk.size());
+        std::size_t available_in = take;
+        const std::uint8_t* next_in = chunk.data();
+        do {
+            std::size_t available_out = sizeof out;
+            std::uint8_t* next_out = out;
+            BrotliEncoderCompressStream(
+                encoder.get(), left == 0 ? BROTLI_OPERATION_FINISH : BROTLI_OPERATION_PROCESS,
+                &available_in, &next_in, &available_out, &next_out, nullptr);
+            stream.insert(stream.end(), out, next_out);
+        } while (available_in != 0 || BrotliEncoderHasMoreOutput(encoder.get()));
+        left -= take;
+    }
+    return stream;
+}
+
+// Lowers the soft limit of the process's address space to a little above what it maps now, so
+// that a large allocation fails as it does on a machine out of memory; the old limit comes back
+// at the end of the scope.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(std::size_t headroom) {
+        getrlimit(RLIMIT_AS, &old_);
+        rlimit lowered = old_;
+        lowered.rlim_cur = mapped_bytes() + headroom;
+        EXPECT_EQ(setrlimit(RLIMIT_AS, &lowered), 0);
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &old_); }
+    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+
+private:
+    static std::size_t mapped_bytes() {
+        std::size_t pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    }
+    rlimit old_{};
+};
+
+TEST(PackedPageSet, AStreamWhoseOutputCannotBeAllocatedCountsAsMissing) {
+    constexpr std::size_t decoded_size = std::size_t{128} << 20;
+    AlteredSet altered("/pricing/index.html", zeros_stream(decoded_size));
+    ASSERT_LT(altered.stream.size(), std::size_t{1} << 20);
+    const EmbeddedAssets assets(altered.pages);
+    {
+        const AddressSpaceLimit limit(std::size_t{32} << 20);
+        EXPECT_FALSE(assets.get("/pricing/index.html"));
+        // The look-up chain goes on to the workspace page.
+        const auto answer = velum::assets::answer_request(assets, "velum://localhost/pricing/",
+                                                          "https://mirvex.app");
+        EXPECT_EQ(answer.status, 200);
+        EXPECT_EQ(answer.body.text(), asset_test::fixture_file("/index.html"));
+    }
+    // With memory to spare the same stream decodes in full.
+    const auto decoded = assets.get("/pricing/index.html");
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->size(), decoded_size);
+    EXPECT_TRUE(std::ranges::all_of(decoded->span(), [](std::uint8_t byte) { return byte == 0; }));
 }
 
 TEST(EmptyPageSet, AnswersNoneAtOnce) {
