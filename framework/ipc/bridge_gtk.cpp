@@ -2,6 +2,7 @@
 
 #include "app/glib_ptr.hpp"
 #include "app/state.hpp"
+#include "ipc/acl_state.hpp"
 #include "ipc/bridge.hpp"
 #include "ipc/invoke_key.hpp"
 #include "js/page_scripts.hpp"
@@ -72,8 +73,15 @@ const std::string* label_of(WebKitWebView* web_view) {
     return static_cast<const std::string*>(g_object_get_data(G_OBJECT(web_view), LABEL_KEY));
 }
 
+// An application that hands over no access table has declared no rows, so the check admits only
+// the channel fetch and page commands from local pages.
+const AccessState& access_of(const AppState& state) {
+    static const AccessState no_rows{{}, {}};
+    return state.context.access ? *state.context.access : no_rows;
+}
+
 BridgeTargets targets_of(const AppState& state) {
-    return {state.invoke_key, state.components, state.invoke_handler, state.context.access.get()};
+    return {state.invoke_key, state.components, state.invoke_handler, access_of(state)};
 }
 
 url::Url url_or_blank(const char* text) {
