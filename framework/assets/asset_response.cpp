@@ -9,7 +9,7 @@ namespace velum::assets {
 namespace {
 
 constexpr std::uint16_t status_ok = 200;
-constexpr std::uint16_t status_not_found = 500;
+constexpr std::uint16_t status_internal_error = 500;
 constexpr std::string_view not_found_type = "text/plain";
 
 // HTML goes out as UTF-8 text: invalid sequences become U+FFFD. Valid pages pass untouched.
@@ -48,7 +48,7 @@ AssetResponse answer_request(const AssetProvider& provider, std::string_view uri
         response.body = std::move(asset->body);
         return response;
     }
-    response.status = status_not_found;
+    response.status = status_internal_error;
     response.headers.emplace_back(content_type_header, not_found_type);
     std::string text(not_found_prefix);
     text += path;

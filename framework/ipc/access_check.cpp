@@ -2,6 +2,7 @@
 
 #include "ipc/acl_state.hpp"
 #include "ipc/command_name.hpp"
+#include "ipc/invoke_key.hpp"
 
 #include <algorithm>
 
@@ -23,36 +24,34 @@ Component* find_component(std::span<const std::unique_ptr<Component>> components
 
 } // namespace
 
-std::string HandToComponent::not_handled_text() const {
-    return command_not_found_text(command);
-}
-
-std::string HandToPageCommands::not_handled_text() const {
+std::string HandOn::not_handled_text() const {
     return command_not_found_text(command);
 }
 
 AccessDecision check_request(const AccessState& state, std::string_view run_key,
                              const PageRequest& request,
                              std::span<const std::unique_ptr<Component>> components) {
-    const PageOrigin origin = page_origin(request.page_url);
-    if (request.invoke_key != run_key) {
+    if (!invoke_key_matches(run_key, request.invoke_key)) {
         return DropRequest{std::string(request.invoke_key)};
     }
-    std::optional<AccessGrant> grant = state.lookup(
-        request.command, PageSource{request.window_label, request.webview_label, origin});
+    const PageOrigin origin = page_origin(request.page_url);
+    const bool admitted = state
+                              .lookup(request.command, PageSource{request.window_label,
+                                                                  request.webview_label, origin})
+                              .has_value();
     const std::optional<ComponentCommand> parts = split_component_command(request.command);
-    if (!grant && lookup_counts(parts.has_value(), origin, state.has_app_acl()) &&
+    if (!admitted && lookup_counts(parts.has_value(), origin, state.has_app_acl()) &&
         request.command != CHANNEL_FETCH_COMMAND) {
         return RejectRequest{not_allowed_text(request.command)};
     }
     if (!parts) {
-        return HandToPageCommands{std::string(request.command), std::move(grant)};
+        return HandToPageCommands{{std::string(request.command)}};
     }
     Component* component = find_component(components, parts->component);
     if (component == nullptr) {
         return RejectRequest{component_not_found_text(parts->component)};
     }
-    return HandToComponent{component, std::string(parts->command), std::move(grant)};
+    return HandToComponent{{std::string(parts->command)}, component};
 }
 
 std::string invoke_key_mismatch_line(std::string_view received_key) {

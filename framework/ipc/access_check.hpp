@@ -40,30 +40,27 @@ struct RejectRequest {
     std::string text;
 };
 
-// Give the request to the component with `command` as its command name. The texts are owned, so
-// they outlive the request's own name when the handling replaces it.
-struct HandToComponent {
-    Component* component;
+// Give the request on under `command`. The name is owned, so it outlives the request's own name
+// when the handling replaces it.
+struct HandOn {
     std::string command;
-    // Absent when the look-up found no access and did not count.
-    std::optional<AccessGrant> grant;
 
-    // The failure text when the component reports that it did not handle the command.
+    // The failure text when the target reports that it did not handle the command.
     std::string not_handled_text() const;
+};
+
+// Give the request to the component with `command` as its command name.
+struct HandToComponent : HandOn {
+    Component* component;
 };
 
 // Give the request, its name as sent, to the page-command dispatcher.
-struct HandToPageCommands {
-    std::string command;
-    std::optional<AccessGrant> grant;
-
-    // The failure text when the dispatcher reports that it did not handle the name.
-    std::string not_handled_text() const;
-};
+struct HandToPageCommands : HandOn {};
 
 using AccessDecision =
     std::variant<DropRequest, RejectRequest, HandToComponent, HandToPageCommands>;
 
+// The invoke key is compared here, once, in time that does not depend on where it differs.
 // `components` are the registered components in the order of registering; the first one whose
 // name equals the requested component takes the request.
 AccessDecision check_request(const AccessState& state, std::string_view run_key,

@@ -1,20 +1,10 @@
 #include "ipc/bridge.hpp"
 
-#include "ipc/command_name.hpp"
-#include "ipc/invoke_key.hpp"
-
-#include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace velum {
 namespace {
-
-Component* find_component(std::span<const std::unique_ptr<Component>> components,
-                          std::string_view name) {
-    const auto found = std::ranges::find_if(
-        components, [name](const std::unique_ptr<Component>& c) { return c->name() == name; });
-    return found == components.end() ? nullptr : found->get();
-}
 
 // Shared by the resolver and the failure paths here, so that the page is answered once.
 struct Answer {
@@ -45,29 +35,12 @@ void hand_on(const std::shared_ptr<Answer>& answer, Invoke& invoke,
 
 } // namespace
 
-AccessDecision decide(const BridgeTargets& targets, const BridgeRequest& request) {
-    if (!invoke_key_matches(targets.run_key, request.invoke_key)) {
-        return DropRequest{request.invoke_key};
-    }
-    if (targets.access != nullptr) {
-        const PageRequest checked{request.command, request.invoke_key, request.window_label,
-                                  request.webview_label, request.page_url};
-        return check_request(*targets.access, targets.run_key, checked, targets.components);
-    }
-    const auto parts = split_component_command(request.command);
-    if (!parts) {
-        return HandToPageCommands{std::string(request.command), std::nullopt};
-    }
-    Component* component = find_component(targets.components, parts->component);
-    if (component == nullptr) {
-        return RejectRequest{component_not_found_text(parts->component)};
-    }
-    return HandToComponent{component, std::string(parts->command), std::nullopt};
-}
-
 bool handle_page_request(const BridgeTargets& targets, BridgeRequest request, Respond respond,
                          std::FILE* errors) {
-    AccessDecision decision = decide(targets, request);
+    const PageRequest checked{request.command, request.invoke_key, request.window_label,
+                              request.webview_label, request.page_url};
+    AccessDecision decision =
+        check_request(targets.access, targets.run_key, checked, targets.components);
     if (const auto* dropped = std::get_if<DropRequest>(&decision)) {
         const std::string line = invoke_key_mismatch_line(dropped->received_key);
         std::fwrite(line.data(), 1, line.size(), errors);
@@ -84,13 +57,12 @@ bool handle_page_request(const BridgeTargets& targets, BridgeRequest request, Re
         return true;
     }
     auto* component = std::get_if<HandToComponent>(&decision);
-    // Taken before the request's name moves into the command.
-    const std::string not_handled = component != nullptr
-                                        ? component->not_handled_text()
-                                        : std::get<HandToPageCommands>(decision).not_handled_text();
+    HandOn& handed = component != nullptr ? static_cast<HandOn&>(*component)
+                                          : std::get<HandToPageCommands>(decision);
+    // Taken before the name moves into the command.
+    const std::string not_handled = handed.not_handled_text();
     Invoke invoke{
-        component != nullptr ? std::string(component->command) : std::move(request.command),
-        std::move(*request.body),
+        std::move(handed.command), std::move(*request.body),
         Resolver([answer](InvokeResponse response) { answer->give(std::move(response)); }),
         std::move(request.window_label), std::move(request.webview_label)};
     if (component != nullptr) {

@@ -40,15 +40,11 @@ struct BridgeTargets {
     std::string_view run_key;
     std::span<const std::unique_ptr<Component>> components;
     const InvokeHandler& page_commands;
-    // The application's command access table; without one (a framework test) every request with
-    // the right key is handed on.
-    const AccessState* access = nullptr;
+    // The application's command access table, which decides every request.
+    const AccessState& access;
 };
 
 using Respond = std::function<void(InvokeResponse)>;
-
-// Where the request goes: the command access check's decision.
-AccessDecision decide(const BridgeTargets& targets, const BridgeRequest& request);
 
 // Checks and hands on one request on the main thread. Returns false when it was dropped for a
 // wrong invoke key: then `respond` is never called and one line went to `errors`. Otherwise

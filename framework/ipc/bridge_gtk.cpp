@@ -2,9 +2,11 @@
 
 #include "app/glib_ptr.hpp"
 #include "app/state.hpp"
+#include "ipc/acl_state.hpp"
 #include "ipc/bridge.hpp"
 #include "ipc/invoke_key.hpp"
 #include "js/page_scripts.hpp"
+#include "scheme/uri_scheme_gtk.hpp"
 #include "url/percent_encoding.hpp"
 
 #include <deque>
@@ -25,21 +27,9 @@ constexpr const char* BRIDGE_WORLD = "velum-bridge";
 // The answer to a request that reaches the bridge from a web view it does not know, or after the
 // application has gone.
 constexpr std::string_view UNAVAILABLE_TEXT = "the page-request bridge is not available";
-constexpr guint FAILURE_STATUS = 400;
+constexpr std::uint16_t FAILURE_STATUS = 400;
 
 using WeakState = std::weak_ptr<AppState>;
-
-struct HeadersUnref {
-    void operator()(SoupMessageHeaders* headers) const noexcept {
-        soup_message_headers_unref(headers);
-    }
-};
-using HeadersPtr = std::unique_ptr<SoupMessageHeaders, HeadersUnref>;
-
-struct BytesUnref {
-    void operator()(GBytes* bytes) const noexcept { g_bytes_unref(bytes); }
-};
-using BytesPtr = std::unique_ptr<GBytes, BytesUnref>;
 
 struct ReplyUnref {
     void operator()(WebKitScriptMessageReply* reply) const noexcept {
@@ -81,6 +71,17 @@ const std::string* label_of(WebKitWebView* web_view) {
         return nullptr;
     }
     return static_cast<const std::string*>(g_object_get_data(G_OBJECT(web_view), LABEL_KEY));
+}
+
+// An application that hands over no access table has declared no rows, so the check admits only
+// the channel fetch and page commands from local pages.
+const AccessState& access_of(const AppState& state) {
+    static const AccessState no_rows{{}, {}};
+    return state.context.access ? *state.context.access : no_rows;
+}
+
+BridgeTargets targets_of(const AppState& state) {
+    return {state.invoke_key, state.components, state.invoke_handler, access_of(state)};
 }
 
 url::Url url_or_blank(const char* text) {
@@ -126,31 +127,22 @@ std::vector<std::uint8_t> read_body(WebKitURISchemeRequest* request) {
     return body;
 }
 
-void finish(WebKitURISchemeRequest* request, guint status, std::string_view content_type,
-            std::string body, const std::string& origin) {
-    const auto size = static_cast<gint64>(body.size());
-    auto* owned = new std::string(std::move(body));
-    const BytesPtr bytes(g_bytes_new_with_free_func(
-        owned->data(), owned->size(), [](gpointer text) { delete static_cast<std::string*>(text); },
-        owned));
-    const auto stream = take_ref(g_memory_input_stream_new_from_bytes(bytes.get()));
-    const auto response = take_ref(webkit_uri_scheme_response_new(stream.get(), size));
-    webkit_uri_scheme_response_set_status(response.get(), status, nullptr);
-    HeadersPtr headers(soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE));
+// Every answer lets the requesting page read it and tells which method and headers a page may
+// send; the preflight answer alone has no body, and so no content type.
+scheme::Response page_answer(std::uint16_t status, std::string_view content_type, std::string body,
+                             const std::string& origin) {
+    scheme::Response response{status, {}, scheme::bytes_of(std::move(body))};
     if (!origin.empty()) {
-        soup_message_headers_append(headers.get(), "Access-Control-Allow-Origin", origin.c_str());
+        response.headers.emplace_back(scheme::ALLOW_ORIGIN_HEADER, origin);
     }
-    soup_message_headers_append(headers.get(), "Access-Control-Allow-Methods", "POST");
-    soup_message_headers_append(
-        headers.get(), "Access-Control-Allow-Headers",
-        (std::string("Content-Type, ") + std::string(INVOKE_KEY_HEADER)).c_str());
+    response.headers.emplace_back("Access-Control-Allow-Methods", "POST");
+    response.headers.emplace_back("Access-Control-Allow-Headers",
+                                  std::string(scheme::CONTENT_TYPE_HEADER) + ", " +
+                                      std::string(INVOKE_KEY_HEADER));
     if (!content_type.empty()) {
-        const std::string type(content_type);
-        soup_message_headers_append(headers.get(), "Content-Type", type.c_str());
-        webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
+        response.headers.emplace_back(scheme::CONTENT_TYPE_HEADER, content_type);
     }
-    webkit_uri_scheme_response_set_http_headers(response.get(), headers.release());
-    webkit_uri_scheme_request_finish_with_response(request, response.get());
+    return response;
 }
 
 std::expected<InvokeBody, std::string> body_of(std::vector<std::uint8_t> bytes,
@@ -165,70 +157,62 @@ std::expected<InvokeBody, std::string> body_of(std::vector<std::uint8_t> bytes,
     }
 }
 
-void answer_on_scheme(WebKitURISchemeRequest* request, const std::string& origin,
+void answer_on_scheme(const scheme::Request& request, const std::string& origin,
                       InvokeResponse response) {
     if (response) {
-        finish(request, 200, JSON_TYPE, response->dump(), origin);
+        request.respond(page_answer(200, JSON_TYPE, response->dump(), origin));
     } else {
-        finish(request, FAILURE_STATUS, TEXT_TYPE, std::move(response.error()), origin);
+        request.respond(
+            page_answer(FAILURE_STATUS, TEXT_TYPE, std::move(response.error()), origin));
     }
 }
 
-void end_scheme_request(WebKitURISchemeRequest* request, const char* text) {
-    const GErrorPtr error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, text));
-    webkit_uri_scheme_request_finish_error(request, error.get());
-}
-
-void handle_scheme_request(WebKitURISchemeRequest* request, const WeakState& weak) {
-    SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
-    const std::string origin = header(headers, "Origin");
-    const char* method = webkit_uri_scheme_request_get_http_method(request);
+void handle_scheme_request(const scheme::Request& request, const std::string& origin,
+                           const WeakState& weak) {
+    SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request.get());
+    const char* method = webkit_uri_scheme_request_get_http_method(request.get());
     if (method != nullptr && std::string_view(method) == "OPTIONS") {
-        finish(request, 204, {}, {}, origin);
+        request.respond(page_answer(204, {}, {}, origin));
         return;
     }
-    WebKitWebView* web_view = webkit_uri_scheme_request_get_web_view(request);
+    WebKitWebView* web_view = webkit_uri_scheme_request_get_web_view(request.get());
     const auto state = weak.lock();
     const std::string* label = label_of(web_view);
     if (!state || label == nullptr) {
-        finish(request, FAILURE_STATUS, TEXT_TYPE, std::string(UNAVAILABLE_TEXT), origin);
+        answer_on_scheme(request, origin, std::unexpected(std::string(UNAVAILABLE_TEXT)));
         return;
     }
-    const char* path = webkit_uri_scheme_request_get_path(request);
+    const char* path = webkit_uri_scheme_request_get_path(request.get());
     std::string_view command = path != nullptr ? path : "";
     if (command.starts_with('/')) {
         command.remove_prefix(1);
     }
     BridgeRequest page_request{
         url::percent_decode(command),
-        body_of(read_body(request), header(headers, "Content-Type")),
+        body_of(read_body(request.get()), header(headers, "Content-Type")),
         header(headers, std::string(INVOKE_KEY_HEADER).c_str()),
         url_or_blank(origin.empty() ? webkit_web_view_get_uri(web_view) : origin.c_str()),
         *label,
         *label,
     };
-    const BridgeTargets targets{state->invoke_key, state->components, state->invoke_handler,
-                                state->context.access.get()};
-    const std::shared_ptr<WebKitURISchemeRequest> kept(make_ref(request).release(), GObjectUnref{});
     const bool answered = handle_page_request(
-        targets, std::move(page_request), [kept, origin](InvokeResponse response) {
-            answer_on_scheme(kept.get(), origin, std::move(response));
+        targets_of(*state), std::move(page_request), [request, origin](InvokeResponse response) {
+            answer_on_scheme(request, origin, std::move(response));
         });
     if (!answered) {
-        hold_unanswered(web_view, [kept] { end_scheme_request(kept.get(), DROPPED_TEXT); });
+        hold_unanswered(web_view, [request] { request.fail(DROPPED_TEXT); });
     }
 }
 
-void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) noexcept {
+void on_scheme_request(const scheme::Request& request, const WeakState& weak) {
+    const std::string origin =
+        header(webkit_uri_scheme_request_get_http_headers(request.get()), "Origin");
     try {
-        handle_scheme_request(request, *static_cast<const WeakState*>(data));
+        handle_scheme_request(request, origin, weak);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "velum: a page request failed: %s\n", error.what());
+        answer_on_scheme(request, origin, std::unexpected(std::string(error.what())));
     }
-}
-
-void delete_state(gpointer data) noexcept {
-    delete static_cast<WeakState*>(data);
 }
 
 struct MessageWatch {
@@ -291,10 +275,8 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
         }
         const GCharPtr text(jsc_value_to_string(value));
         const auto message = nlohmann::json::parse(text.get());
-        const BridgeTargets targets{state->invoke_key, state->components, state->invoke_handler,
-                                    state->context.access.get()};
         const bool answered =
-            handle_page_request(targets, message_request(message, web_view, watch.label),
+            handle_page_request(targets_of(*state), message_request(message, web_view, watch.label),
                                 [kept, context](InvokeResponse response) {
                                     reply_with(kept.get(), context.get(), response);
                                 });
@@ -316,11 +298,10 @@ void delete_label(gpointer label) noexcept {
 } // namespace
 
 void register_page_request_scheme(WebKitWebContext* context, std::weak_ptr<AppState> state) {
-    auto* security = webkit_web_context_get_security_manager(context);
-    webkit_security_manager_register_uri_scheme_as_secure(security, SCHEME);
-    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, SCHEME);
-    webkit_web_context_register_uri_scheme(context, SCHEME, on_scheme_request,
-                                           new WeakState(std::move(state)), delete_state);
+    scheme::register_scheme(context, SCHEME,
+                            [weak = std::move(state)](const scheme::Request& request) {
+                                on_scheme_request(request, weak);
+                            });
 }
 
 void connect_page_requests(WebKitWebView* web_view, std::weak_ptr<AppState> state,

@@ -1,10 +1,11 @@
 #pragma once
 // An application on a real display, made the way velum makes it, for the tests that need real
 // windows and web views: windows come from velum's window builder and commands go to velum's own
-// components. Website data stays in a folder of the test's own, never in the user's. Without a
-// display the tests are skipped.
+// components, checked by a command access table as the application's own are. Website data stays
+// in a folder of the test's own, never in the user's. Without a display the tests are skipped.
 #include "app/application.hpp"
 #include "app/state.hpp"
+#include "ipc/acl_state.hpp"
 #include "support/scratch.hpp"
 #include "window/window_builder.hpp"
 
@@ -14,11 +15,32 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace display_app {
+
+// The origin of the pages that the tests load into their web views.
+inline constexpr std::string_view TEST_PAGES = "https://velum.test";
+
+// A command access table that admits each of `commands` from the test pages in every window, as
+// the application's own table admits its commands from its site.
+inline std::shared_ptr<velum::AccessState>
+access_admitting(const std::vector<std::string>& commands) {
+    velum::ResolvedAccess resolved;
+    for (const std::string& command : commands) {
+        std::vector<velum::GlobPattern> windows;
+        windows.push_back(*velum::GlobPattern::compile("*"));
+        std::vector<velum::CommandAccessEntry> entries;
+        entries.push_back(velum::CommandAccessEntry{
+            *velum::RemoteOrigin::compile(TEST_PAGES), std::move(windows), {}, std::nullopt});
+        resolved.allowed_commands.emplace(command, std::move(entries));
+    }
+    return std::make_shared<velum::AccessState>(velum::Catalogue{}, std::move(resolved));
+}
 
 class OnDisplay : public testing::Test {
 protected:
@@ -46,11 +68,13 @@ protected:
     }
 
     // What the application is made of and built from; a fixture whose tests need more of either
-    // says so here.
+    // says so here. The access table admits the commands that the page API's events send.
     virtual velum::Builder builder() { return {}; }
     virtual velum::Context context() {
         velum::Context context;
         context.config.identifier = "app.test.velum";
+        context.access = access_admitting({"plugin:event|emit", "plugin:event|emit_to",
+                                           "plugin:event|listen", "plugin:event|unlisten"});
         return context;
     }
 

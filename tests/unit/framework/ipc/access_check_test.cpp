@@ -95,9 +95,6 @@ TEST_F(AccessCheck, HandsAdmittedComponentCommandsToTheFirstComponentOfThatName)
     ASSERT_NE(hand, nullptr);
     EXPECT_EQ(hand->component, components[1].get());
     EXPECT_EQ(hand->command, "go");
-    ASSERT_TRUE(hand->grant);
-    EXPECT_EQ(hand->grant->size(), 1u);
-    EXPECT_TRUE(std::holds_alternative<velum::RemoteOrigin>(hand->grant->front()->origin));
     EXPECT_EQ(hand->not_handled_text(), "Command go not found");
 }
 
@@ -133,12 +130,10 @@ TEST_F(AccessCheck, PageCommandsFromLocalPagesPassUnlessTheApplicationHasItsOwnR
         const auto* hand = std::get_if<velum::HandToPageCommands>(&decision);
         ASSERT_NE(hand, nullptr) << command;
         EXPECT_EQ(hand->command, command);
-        EXPECT_FALSE(hand->grant);
         EXPECT_EQ(hand->not_handled_text(), "Command " + std::string(command) + " not found");
     }
-    const auto admitted = check(state, "page_cmd", "velum://localhost/");
-    ASSERT_TRUE(std::holds_alternative<velum::HandToPageCommands>(admitted));
-    EXPECT_TRUE(std::get<velum::HandToPageCommands>(admitted).grant);
+    EXPECT_TRUE(std::holds_alternative<velum::HandToPageCommands>(
+        check(state, "page_cmd", "velum://localhost/")));
 
     EXPECT_EQ(rejection(check(state_with_app_acl, "unknown_cmd", "velum://localhost/")),
               "Command unknown_cmd not allowed by ACL");
@@ -154,7 +149,6 @@ TEST_F(AccessCheck, ChannelFetchIsNeverRefused) {
             ASSERT_NE(hand, nullptr) << url << " " << window;
             EXPECT_EQ(hand->component, components[3].get());
             EXPECT_EQ(hand->command, "fetch");
-            EXPECT_FALSE(hand->grant);
         }
     }
 }

@@ -1,4 +1,6 @@
-// The transport-independent bridge: what happens to a request after either transport read it.
+// The transport-independent bridge: what happens to a request after either transport read it,
+// through the command access check as in the application.
+#include "ipc/acl_state.hpp"
 #include "ipc/bridge.hpp"
 #include "ipc/invoke_key.hpp"
 
@@ -14,6 +16,24 @@
 namespace {
 
 constexpr std::string_view RUN_KEY = "00112233445566778899aabbccddeeff";
+constexpr std::string_view SITE = "https://mirvex.app";
+
+// Rows for the commands that the cases send, admitting the site's pages in the main window.
+std::shared_ptr<velum::AccessState> site_access() {
+    velum::ResolvedAccess resolved;
+    for (std::string command :
+         {"open_external", "open_internal", "Plugin:window|title", "plugin:window|title",
+          "plugin:window|title|extra", "plugin:window|close", "plugin:window", "plugin:nothing|x",
+          "plugin:window|throw", "boom", "late"}) {
+        std::vector<velum::GlobPattern> windows;
+        windows.push_back(*velum::GlobPattern::compile("main"));
+        std::vector<velum::CommandAccessEntry> entries;
+        entries.push_back(velum::CommandAccessEntry{
+            *velum::RemoteOrigin::compile(SITE), std::move(windows), {}, std::nullopt});
+        resolved.allowed_commands.emplace(std::move(command), std::move(entries));
+    }
+    return std::make_shared<velum::AccessState>(velum::Catalogue{}, std::move(resolved));
+}
 
 // Takes the commands it is told to, answering each with its own name; "throw" throws.
 class Recording final : public velum::Component {
@@ -60,20 +80,17 @@ protected:
     }
 
     Outcome send(std::string command, std::string key = std::string(RUN_KEY),
-                 std::expected<velum::InvokeBody, std::string> body = nlohmann::json::object()) {
+                 std::expected<velum::InvokeBody, std::string> body = nlohmann::json::object(),
+                 std::string_view page = "https://mirvex.app/", std::string window = "main") {
         Outcome outcome;
         std::FILE* errors = std::tmpfile();
-        const velum::BridgeTargets targets{RUN_KEY, components_, page_commands_};
-        velum::BridgeRequest request{std::move(command),
-                                     std::move(body),
-                                     std::move(key),
-                                     *velum::url::parse("https://mirvex.app/"),
-                                     "main",
-                                     "main"};
+        const velum::BridgeTargets targets{RUN_KEY, components_, page_commands_, *access_};
+        velum::BridgeRequest request{std::move(command),       std::move(body),   std::move(key),
+                                     *velum::url::parse(page), std::move(window), "main"};
         outcome.answered_by_handler = velum::handle_page_request(
             targets, std::move(request),
             [&](velum::InvokeResponse response) { outcome.responses.push_back(response); }, errors);
-        std::rewind(errors);
+        EXPECT_EQ(std::fseek(errors, 0, SEEK_SET), 0);
         for (int c = std::fgetc(errors); c != EOF; c = std::fgetc(errors)) {
             outcome.errors += static_cast<char>(c);
         }
@@ -83,6 +100,7 @@ protected:
 
     Recording& first() { return static_cast<Recording&>(*components_.front()); }
 
+    const std::shared_ptr<velum::AccessState> access_ = site_access();
     std::vector<std::unique_ptr<velum::Component>> components_;
     std::vector<std::string> page_names_;
     velum::InvokeHandler page_commands_ = [this](velum::Invoke& request) {
@@ -131,6 +149,42 @@ TEST_F(Bridge, EveryRequestWithTheRunKeyIsAnsweredExactlyOnce) {
     }
     // The first component of a name takes its commands, with the prefix and name removed.
     EXPECT_EQ(first().seen, (std::vector<std::string>{"title", "title", "close", "", "throw"}));
+}
+
+TEST_F(Bridge, WhatTheAccessTableRefusesIsAnsweredWithoutReachingATarget) {
+    struct Case {
+        std::string command;
+        std::string page;
+        std::string window;
+    };
+    const std::string site = std::string(SITE);
+    const std::vector<Case> cases = {
+        {"plugin:window|set_title", site + "/", "main"},
+        {"other_page_command", site + "/", "main"},
+        {"plugin:window|title", "https://mirvex.app.evil.test/", "main"},
+        {"open_external", site + ":8443/", "main"},
+        {"open_external", site + "/", "settings"},
+        // A local page needs a row for a component command, not for a page command.
+        {"plugin:window|title", "velum://localhost/", "main"},
+    };
+    for (const auto& [command, page, window] : cases) {
+        SCOPED_TRACE(testing::Message() << command << " from " << page << " in " << window);
+        const Outcome outcome =
+            send(command, std::string(RUN_KEY), std::unexpected("unreadable"), page, window);
+        EXPECT_TRUE(outcome.answered_by_handler);
+        ASSERT_EQ(outcome.responses.size(), 1u);
+        EXPECT_EQ(
+            outcome.responses.front(),
+            velum::InvokeResponse(std::unexpect, "Command " + command + " not allowed by ACL"));
+    }
+    EXPECT_TRUE(first().seen.empty());
+    EXPECT_TRUE(page_names_.empty());
+
+    EXPECT_EQ(send("unlisted", std::string(RUN_KEY), nlohmann::json::object(), "velum://localhost/")
+                  .responses,
+              std::vector<velum::InvokeResponse>{
+                  velum::InvokeResponse(std::unexpect, "Command unlisted not found")});
+    EXPECT_EQ(page_names_, std::vector<std::string>{"unlisted"});
 }
 
 TEST_F(Bridge, AWrongKeyIsDroppedUnansweredWithOneLineThatHidesTheRunKey) {

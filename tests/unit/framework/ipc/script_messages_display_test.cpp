@@ -83,6 +83,57 @@ bool page_commands(velum::Invoke& request) {
     return false;
 }
 
+struct Case {
+    const char* cmd;
+    // JavaScript for the arguments.
+    const char* args;
+    json outcome;
+    // Whether the test's access table has a row for the command.
+    bool admitted = true;
+};
+
+const std::vector<Case>& cases() {
+    static const std::vector<Case> table{
+        {"plugin:app|identifier", "{}", {{"resolved", "app.test.velum"}}},
+        {"plugin:window|title", "{}", {{"resolved", "bridge window"}}},
+        {"plugin:app|no_such", "{}", {{"rejected", "Command no_such not found"}}},
+        {"plugin:tray|new", "{}", {{"rejected", "plugin tray not found"}}},
+        {"plugin:app|register_listener",
+         "{event: 1, handler: 2}",
+         {{"rejected", "invalid args `event` for command `register_listener`: invalid type: "
+                       "integer `1`, expected a string"}}},
+        {"plugin:app|register_listener",
+         "new Uint8Array([1, 2])",
+         {{"rejected", "invalid args `event` for command `register_listener`: command "
+                       "register_listener expected a value for key event but the IPC call used a "
+                       "bytes payload"}}},
+        {"echo",
+         R"({text: "\"quoted\" </script> \\ \u2028 ünï", list: [1, 2.5, null, {deep: true}]})",
+         {{"resolved",
+           {{"text", "\"quoted\" </script> \\ \u2028 ünï"},
+            {"list", {1, 2.5, nullptr, {{"deep", true}}}}}}}},
+        {"echo", "new Uint8Array([0, 104, 255]).subarray(1)", {{"resolved", {104, 255}}}},
+        {"refuse", "{}", {{"rejected", "refused on purpose"}}},
+        {"open_internal", "{}", {{"rejected", "Command open_internal not found"}}},
+        {"plugin:app|name",
+         "{}",
+         {{"rejected", "Command plugin:app|name not allowed by ACL"}},
+         false},
+        {"unlisted", "{}", {{"rejected", "Command unlisted not allowed by ACL"}}, false},
+    };
+    return table;
+}
+
+std::vector<std::string> admitted_commands() {
+    std::vector<std::string> commands;
+    for (const Case& each : cases()) {
+        if (each.admitted) {
+            commands.emplace_back(each.cmd);
+        }
+    }
+    return commands;
+}
+
 class ScriptMessages : public display_app::OnDisplay {
 protected:
     void SetUp() override {
@@ -103,6 +154,12 @@ protected:
         velum::Builder builder;
         builder.invoke_handler(page_commands);
         return builder;
+    }
+
+    velum::Context context() override {
+        velum::Context context = OnDisplay::context();
+        context.access = display_app::access_admitting(admitted_commands());
+        return context;
     }
 
     WebKitUserContentManager* manager() {
@@ -191,40 +248,6 @@ protected:
     std::unique_ptr<MessageWatch> messages_;
     int loads_ = 0;
 };
-
-struct Case {
-    const char* cmd;
-    // JavaScript for the arguments.
-    const char* args;
-    json outcome;
-};
-
-const std::vector<Case>& cases() {
-    static const std::vector<Case> table{
-        {"plugin:app|identifier", "{}", {{"resolved", "app.test.velum"}}},
-        {"plugin:window|title", "{}", {{"resolved", "bridge window"}}},
-        {"plugin:app|no_such", "{}", {{"rejected", "Command no_such not found"}}},
-        {"plugin:tray|new", "{}", {{"rejected", "plugin tray not found"}}},
-        {"plugin:app|register_listener",
-         "{event: 1, handler: 2}",
-         {{"rejected", "invalid args `event` for command `register_listener`: invalid type: "
-                       "integer `1`, expected a string"}}},
-        {"plugin:app|register_listener",
-         "new Uint8Array([1, 2])",
-         {{"rejected", "invalid args `event` for command `register_listener`: command "
-                       "register_listener expected a value for key event but the IPC call used a "
-                       "bytes payload"}}},
-        {"echo",
-         R"({text: "\"quoted\" </script> \\ \u2028 ünï", list: [1, 2.5, null, {deep: true}]})",
-         {{"resolved",
-           {{"text", "\"quoted\" </script> \\ \u2028 ünï"},
-            {"list", {1, 2.5, nullptr, {{"deep", true}}}}}}}},
-        {"echo", "new Uint8Array([0, 104, 255]).subarray(1)", {{"resolved", {104, 255}}}},
-        {"refuse", "{}", {{"rejected", "refused on purpose"}}},
-        {"open_internal", "{}", {{"rejected", "Command open_internal not found"}}},
-    };
-    return table;
-}
 
 // The outcome of each case in turn, as {resolved: value} or {rejected: text}.
 std::string invoke_cases() {
