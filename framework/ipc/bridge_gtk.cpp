@@ -4,7 +4,6 @@
 #include "app/state.hpp"
 #include "ipc/acl_state.hpp"
 #include "ipc/bridge.hpp"
-#include "ipc/invoke_key.hpp"
 #include "js/page_scripts.hpp"
 #include "scheme/uri_scheme_gtk.hpp"
 #include "url/percent_encoding.hpp"
