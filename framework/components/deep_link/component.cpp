@@ -3,9 +3,11 @@
 #include "app/invoke.hpp"
 #include "app/process.hpp"
 #include "app/state.hpp"
+#include "components/command_table.hpp"
 #include "components/deep_link/registration.hpp"
 #include "components/single_instance/component.hpp"
 
+#include <array>
 #include <nlohmann/json.hpp>
 #include <type_traits>
 
@@ -37,31 +39,40 @@ std::optional<std::string> protocol_argument(const Invoke& request) {
     return found->get<std::string>();
 }
 
-// Runs one of the commands that name a scheme, answering the page with its value or its failure.
-template <class Run>
-void answer_for_protocol(Invoke& request, std::optional<std::string_view> product, Run run) {
+InvokeResponse get_current(const Invoke&, const DeepLinkComponent& deep_link) {
+    const auto links = deep_link.current();
+    return links ? nlohmann::json(*links) : nlohmann::json(nullptr);
+}
+
+// The commands that name a scheme: Run is one of the registration's operations on it.
+template <auto Run>
+InvokeResponse for_protocol(const Invoke& request, const DeepLinkComponent& deep_link) {
     const auto protocol = protocol_argument(request);
     if (!protocol) {
-        request.resolver.reject("invalid args `protocol` for command `" + request.command +
-                                "`: a string is required");
-        return;
+        return std::unexpected("invalid args `protocol` for command `" + request.command +
+                               "`: a string is required");
     }
-    const auto entry = this_program_entry(product);
+    const auto entry = this_program_entry(deep_link.product_name());
     if (!entry) {
-        request.resolver.reject(entry.error().description);
-        return;
+        return std::unexpected(entry.error().description);
     }
-    auto result = run(*entry, *protocol);
+    auto result = Run(*entry, *protocol);
     if (!result) {
-        request.resolver.reject(result.error().description);
-        return;
+        return std::unexpected(std::move(result.error().description));
     }
     if constexpr (std::is_void_v<typename decltype(result)::value_type>) {
-        request.resolver.resolve(nullptr);
+        return nullptr;
     } else {
-        request.resolver.resolve(*result);
+        return *result;
     }
 }
+
+constexpr std::array<CommandEntry<const DeepLinkComponent>, 4> COMMANDS{{
+    {"get_current", get_current},
+    {"is_registered", for_protocol<is_registered>},
+    {"register", for_protocol<register_scheme>},
+    {"unregister", for_protocol<unregister>},
+}};
 
 } // namespace
 
@@ -113,36 +124,11 @@ std::expected<void, std::string> DeepLinkComponent::initialize(AppHandle& app,
 }
 
 bool DeepLinkComponent::handle_command(Invoke& request) {
-    const std::optional<std::string_view> product =
-        product_name_ ? std::optional<std::string_view>(*product_name_) : std::nullopt;
-    if (request.command == "get_current") {
-        const auto links = current();
-        request.resolver.resolve(links ? nlohmann::json(*links) : nlohmann::json(nullptr));
-    } else if (request.command == "is_registered") {
-        answer_for_protocol(request, product,
-                            [](const HandlerEntry& entry, std::string_view scheme) {
-                                return is_registered(entry, scheme);
-                            });
-    } else if (request.command == "register") {
-        answer_for_protocol(request, product,
-                            [](const HandlerEntry& entry, std::string_view scheme) {
-                                return register_scheme(entry, scheme);
-                            });
-    } else if (request.command == "unregister") {
-        answer_for_protocol(request, product,
-                            [](const HandlerEntry& entry, std::string_view scheme) {
-                                return unregister(entry, scheme);
-                            });
-    } else {
-        return false;
-    }
-    return true;
+    return run_from_table<const DeepLinkComponent>(COMMANDS, request, *this);
 }
 
 std::expected<void, std::string> DeepLinkComponent::register_all() const {
-    const std::optional<std::string_view> product =
-        product_name_ ? std::optional<std::string_view>(*product_name_) : std::nullopt;
-    if (auto registered = register_schemes(schemes_, product); !registered) {
+    if (auto registered = register_schemes(schemes_, product_name()); !registered) {
         return std::unexpected(std::move(registered.error().description));
     }
     return {};
@@ -150,6 +136,10 @@ std::expected<void, std::string> DeepLinkComponent::register_all() const {
 
 std::optional<std::vector<std::string>> DeepLinkComponent::current() const {
     return links_ ? links_->get() : std::nullopt;
+}
+
+std::optional<std::string_view> DeepLinkComponent::product_name() const {
+    return product_name_ ? std::optional<std::string_view>(*product_name_) : std::nullopt;
 }
 
 std::unique_ptr<Component> component() {

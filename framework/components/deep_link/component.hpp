@@ -34,6 +34,8 @@ public:
     std::expected<void, std::string> register_all() const;
     // The current links, or nothing when none has been recorded.
     std::optional<std::vector<std::string>> current() const;
+    // The product name of the configuration, which this program's desktop entry carries.
+    std::optional<std::string_view> product_name() const;
 
 private:
     std::vector<std::string> schemes_;
