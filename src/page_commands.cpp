@@ -29,8 +29,8 @@ void run_opener(std::string href, velum::Resolver resolver) {
         [resolver = std::move(resolver)](velum::ChildExit) mutable { resolver.resolve(nullptr); });
 }
 
-} // namespace
-
+// Hands a web address to the desktop's opener. `resolver` is answered with null from the default
+// main context once the opener has exited, or at once with the text of a failure.
 void open_external(std::string_view url, velum::Resolver resolver) {
     const auto parsed = velum::url::parse(url);
     if (!parsed) {
@@ -43,6 +43,8 @@ void open_external(std::string_view url, velum::Resolver resolver) {
     }
     run_opener(std::string(parsed->href()), std::move(resolver));
 }
+
+} // namespace
 
 bool dispatch_page_command(velum::Invoke& request) {
     if (request.command != OPEN_EXTERNAL) {
