@@ -5,6 +5,7 @@
 #include <optional>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -80,7 +81,7 @@ ChildProcess::ChildProcess(ChildProcess&& other) noexcept : pid_(std::exchange(o
 
 ChildProcess::~ChildProcess() {
     if (pid_ != 0) {
-        static_cast<void>(std::move(*this).wait());
+        std::ignore = std::move(*this).wait();
     }
 }
 

@@ -168,16 +168,15 @@ bool ends_tag(Body body, std::size_t end) noexcept {
 }
 
 // 0xDF clears the one bit in which the two cases of an ASCII letter differ, so that under this
-// mask each letter of `Upper` (written in upper case) stands for itself in either case.
-template <Text Upper>
-constexpr auto any_case_mask = [] {
-    std::array<char, Upper.view().size()> mask{};
-    for (std::size_t i = 0; i < mask.size(); ++i) {
-        const char c = Upper.view()[i];
-        mask[i] = c >= 'A' && c <= 'Z' ? '\xDF' : '\xFF';
-    }
+// mask each letter of `upper` stands for itself in either case.
+template <std::size_t N> consteval std::array<char, N> any_case_mask_of(const char (&upper)[N]) {
+    std::array<char, N> mask{};
+    std::ranges::transform(upper, mask.begin(),
+                           [](char c) { return c >= 'A' && c <= 'Z' ? '\xDF' : '\xFF'; });
     return mask;
-}();
+}
+
+template <Text Upper> constexpr auto any_case_mask = any_case_mask_of(Upper.chars);
 
 template <Text Upper>
 constexpr std::string_view any_case = {any_case_mask<Upper>.data(), any_case_mask<Upper>.size()};

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 
@@ -37,7 +38,7 @@ std::expected<void, std::error_code> run_tool(std::string_view tool,
         return std::unexpected(os_error(child.error().code));
     }
     // Neither the tool's exit status nor a failure to wait for it makes the run fail.
-    static_cast<void>(std::move(*child).wait());
+    std::ignore = std::move(*child).wait();
     return {};
 }
 
@@ -56,7 +57,7 @@ std::expected<std::string, std::error_code> run_tool_for_output(std::string_view
         return std::unexpected(os_error(child.error().code));
     }
     std::string output = read_to_end(read_end);
-    static_cast<void>(std::move(*child).wait());
+    std::ignore = std::move(*child).wait();
     return output;
 }
 

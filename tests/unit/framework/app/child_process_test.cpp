@@ -96,17 +96,16 @@ TEST(ChildProcess, AWatchedExitIsToldFromTheLoopWhichDoesNotWaitForIt) {
         ChildProcess::start("sh", shell("for _ in $(seq 600); do [ -e '" + release.string() +
                                         "' ] && exit 4; sleep 0.05; done; exit 9"));
     ASSERT_TRUE(child);
-    std::optional<ChildExit> exit;
-    std::move(*child).on_exit([&](ChildExit ended) { exit = ended; });
-    EXPECT_FALSE(exit);
+    std::optional<std::optional<int>> code;
+    std::move(*child).on_exit([&](ChildExit ended) { code = ended.code(); });
+    EXPECT_FALSE(code);
 
-    run_until([&](int ticks) { return exit || ticks >= 5; });
-    EXPECT_FALSE(exit) << "told before the child was released";
+    run_until([&](int ticks) { return code || ticks >= 5; });
+    EXPECT_FALSE(code) << "told before the child was released";
 
     test_support::write_file(release, "");
-    run_until([&](int) { return exit.has_value(); });
-    ASSERT_TRUE(exit);
-    EXPECT_EQ(exit->code(), 4);
+    run_until([&](int) { return code.has_value(); });
+    EXPECT_EQ(code, std::optional<std::optional<int>>(4));
 }
 
 // A child that nobody waited for is reaped when its object ends, so that it does not stay behind
