@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cstddef>
 
 namespace velum::assets {
 
 namespace {
 
 using namespace std::string_view_literals;
-using Body = std::span<const std::uint8_t>;
+using Body = SniffedBody;
 
 bool has_at(Body body, std::size_t offset, std::string_view pattern) noexcept {
     if (offset > body.size() || body.size() - offset < pattern.size()) {
@@ -22,20 +21,6 @@ bool has_at(Body body, std::size_t offset, std::string_view pattern) noexcept {
 
 bool starts_with(Body body, std::string_view pattern) noexcept {
     return has_at(body, 0, pattern);
-}
-
-std::uint8_t ascii_upper(std::uint8_t byte) noexcept {
-    return byte >= 'a' && byte <= 'z' ? static_cast<std::uint8_t>(byte - ('a' - 'A')) : byte;
-}
-
-// `pattern` is upper case; the body's letters may be of either case.
-bool has_at_ignoring_case(Body body, std::size_t offset, std::string_view pattern) noexcept {
-    if (offset > body.size() || body.size() - offset < pattern.size()) {
-        return false;
-    }
-    return std::equal(
-        pattern.begin(), pattern.end(), body.begin() + static_cast<std::ptrdiff_t>(offset),
-        [](char p, std::uint8_t b) { return static_cast<std::uint8_t>(p) == ascii_upper(b); });
 }
 
 // https://mimesniff.spec.whatwg.org/#whitespace-byte
@@ -60,10 +45,6 @@ std::uint32_t read_u32_be(Body body, std::size_t offset) noexcept {
 
 std::uint16_t read_u16_le(Body body, std::size_t offset) noexcept {
     return static_cast<std::uint16_t>(body[offset] | (body[offset + 1] << 8));
-}
-
-bool is_riff(Body body, std::string_view form) noexcept {
-    return starts_with(body, "RIFF") && has_at(body, 8, form);
 }
 
 // The major brand of an ISO base media file ("ftyp" box first), or empty.
@@ -148,265 +129,254 @@ bool appears_early(Body body, std::string_view needle, std::size_t window = 8192
     return std::string_view(begin, head.size()).find(needle) != std::string_view::npos;
 }
 
-std::optional<std::string_view> sniff_executable(Body body) noexcept {
-    if (starts_with(body, "\x7F"
-                          "ELF")) {
-        return "application/x-executable";
-    }
-    if (starts_with(body, "\0asm"sv)) {
-        return "application/wasm";
-    }
-    if (starts_with(body, "\xFE\xED\xFA\xCE") || starts_with(body, "\xFE\xED\xFA\xCF") ||
-        starts_with(body, "\xCE\xFA\xED\xFE") || starts_with(body, "\xCF\xFA\xED\xFE")) {
-        return "application/x-mach-binary";
-    }
-    if (starts_with(body, "dex\n")) {
-        return "application/vnd.android.dex";
-    }
-    if (starts_with(body, "MZ")) {
-        return "application/vnd.microsoft.portable-executable";
-    }
-    return std::nullopt;
+// A text as a template argument, for the checks and masks that are made per signature.
+template <std::size_t N> struct Text {
+    char chars[N - 1]{};
+    consteval Text(const char (&text)[N]) { std::copy_n(text, N - 1, chars); }
+    constexpr std::string_view view() const { return {chars, N - 1}; }
+};
+
+// The box in front of the brand must be long enough to hold it.
+bool holds_brand(Body body, std::size_t) noexcept {
+    return !ftyp_brand(body).empty();
 }
 
-// https://mimesniff.spec.whatwg.org/#matching-an-image-type-pattern, and a few more.
-std::optional<std::string_view> sniff_image(Body body) noexcept {
-    if (starts_with(body, "\x89PNG\r\n\x1A\n")) {
-        return "image/png";
-    }
-    if (starts_with(body, "\xFF\xD8\xFF")) {
-        return "image/jpeg";
-    }
-    if (starts_with(body, "GIF87a") || starts_with(body, "GIF89a")) {
-        return "image/gif";
-    }
-    if (is_riff(body, "WEBPVP")) {
-        return "image/webp";
-    }
-    if (const auto brand = ftyp_brand(body); brand == "avif" || brand == "avis") {
-        return "image/avif";
-    }
-    if (starts_with(body, "\0\0\x01\0"sv) || starts_with(body, "\0\0\x02\0"sv)) {
-        return "image/vnd.microsoft.icon";
-    }
-    if (starts_with(body, "BM")) {
-        return "image/bmp";
-    }
-    if (starts_with(body, "II*\0"sv) || starts_with(body, "MM\0*"sv)) {
-        return "image/tiff";
-    }
-    if (starts_with(body, "\xFF\x0A") || starts_with(body, "\0\0\0\x0CJXL \r\n\x87\n"sv)) {
-        return "image/jxl";
-    }
-    if (starts_with(body, "8BPS")) {
-        return "image/vnd.adobe.photoshop";
-    }
-    return std::nullopt;
+// The brands of audio files are told among the audio signatures, after the other video ones.
+bool holds_video_brand(Body body, std::size_t) noexcept {
+    const auto brand = ftyp_brand(body);
+    return !brand.empty() && brand != "M4A " && brand != "M4B ";
 }
 
-std::optional<std::string_view> sniff_video(Body body) noexcept {
-    if (const auto doc_type = ebml_doc_type(body); doc_type == "webm") {
-        return "video/webm";
-    } else if (doc_type == "matroska") {
-        return "video/x-matroska";
-    }
-    if (const auto brand = ftyp_brand(body); !brand.empty() && brand != "M4A " && brand != "M4B ") {
-        if (brand == "qt  ") {
-            return "video/quicktime";
-        }
-        if (brand.starts_with("3g")) {
-            return "video/3gpp";
-        }
-        return "video/mp4";
-    }
-    if (is_riff(body, "AVI ")) {
-        return "video/x-msvideo";
-    }
-    if (starts_with(body, "\0\0\x01\xBA"sv) || starts_with(body, "\0\0\x01\xB3"sv)) {
-        return "video/mpeg";
-    }
-    if (starts_with(body, "FLV\x01")) {
-        return "video/x-flv";
-    }
-    return std::nullopt;
+template <Text DocType> bool has_doc_type(Body body, std::size_t) noexcept {
+    return ebml_doc_type(body) == DocType.view();
 }
 
-// https://mimesniff.spec.whatwg.org/#matching-an-audio-or-video-type-pattern, and a few more.
-std::optional<std::string_view> sniff_audio(Body body) noexcept {
-    if (const auto brand = ftyp_brand(body); brand == "M4A " || brand == "M4B ") {
-        return "audio/mp4";
-    }
-    if (starts_with(body, "ID3")) {
-        return "audio/mpeg";
-    }
-    if (starts_with(body, "OggS\0"sv)) {
-        return "audio/ogg";
-    }
-    if (starts_with(body, "fLaC")) {
-        return "audio/flac";
-    }
-    if (is_riff(body, "WAVE")) {
-        return "audio/wav";
-    }
-    if (starts_with(body, "FORM") && (has_at(body, 8, "AIFF") || has_at(body, 8, "AIFC"))) {
-        return "audio/aiff";
-    }
-    if (starts_with(body, "MThd\0\0\0\x06"sv)) {
-        return "audio/midi";
-    }
-    if (starts_with(body, "#!AMR")) {
-        return "audio/amr";
-    }
-    if (body.size() >= 2 && body[0] == 0xFF) {
-        // An MPEG audio frame header: layer III frames, or an AAC frame in ADTS.
-        if ((body[1] & 0xF6) == 0xF2) {
-            return "audio/mpeg";
-        }
-        if ((body[1] & 0xF6) == 0xF0) {
-            return "audio/aac";
-        }
-    }
-    return std::nullopt;
-}
-
-// https://mimesniff.spec.whatwg.org/#matching-a-font-type-pattern
-std::optional<std::string_view> sniff_font(Body body) noexcept {
-    if (starts_with(body, "wOFF")) {
-        return "font/woff";
-    }
-    if (starts_with(body, "wOF2")) {
-        return "font/woff2";
-    }
-    if (starts_with(body, "\0\x01\0\0\0"sv)) {
-        return "font/ttf";
-    }
-    if (starts_with(body, "OTTO")) {
-        return "font/otf";
-    }
-    if (starts_with(body, "ttcf")) {
-        return "font/collection";
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string_view> sniff_document(Body body) noexcept {
-    if (starts_with(body, "%PDF-")) {
-        return "application/pdf";
-    }
-    if (starts_with(body, "%!PS-Adobe-")) {
-        return "application/postscript";
-    }
-    if (starts_with(body, "{\\rtf")) {
-        return "application/rtf";
-    }
-    if (starts_with(body, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
-        return "application/x-ole-storage";
-    }
+template <Text Type> bool packaged_as(Body body, std::size_t) noexcept {
     const ZipFirstMember member = zip_first_member(body);
-    if (member.name == "mimetype") {
-        static constexpr std::array<std::string_view, 5> packaged{
-            "application/vnd.oasis.opendocument.text",
-            "application/vnd.oasis.opendocument.spreadsheet",
-            "application/vnd.oasis.opendocument.presentation",
-            "application/vnd.oasis.opendocument.graphics",
-            "application/epub+zip",
-        };
-        for (const std::string_view type : packaged) {
-            if (member.content.starts_with(type)) {
-                return type;
-            }
-        }
-    }
-    if (!member.name.empty() && appears_early(body, "[Content_Types].xml")) {
-        if (appears_early(body, "word/")) {
-            return "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
-        }
-        if (appears_early(body, "xl/")) {
-            return "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
-        }
-        if (appears_early(body, "ppt/")) {
-            return "application/vnd.openxmlformats-officedocument.presentationml.presentation";
-        }
-    }
-    return std::nullopt;
+    return member.name == "mimetype" && member.content.starts_with(Type.view());
 }
 
-// https://mimesniff.spec.whatwg.org/#matching-an-archive-type-pattern, and a few more.
-std::optional<std::string_view> sniff_archive(Body body) noexcept {
-    if (starts_with(body, "PK\x03\x04") || starts_with(body, "PK\x05\x06")) {
-        return "application/zip";
-    }
-    if (starts_with(body, "\x1F\x8B\x08")) {
-        return "application/gzip";
-    }
-    if (starts_with(body, "BZh")) {
-        return "application/x-bzip2";
-    }
-    if (starts_with(body, "\xFD"
-                          "7zXZ\0"sv)) {
-        return "application/x-xz";
-    }
-    if (starts_with(body, "7z\xBC\xAF\x27\x1C")) {
-        return "application/x-7z-compressed";
-    }
-    if (starts_with(body, "Rar!\x1A\x07")) {
-        return "application/vnd.rar";
-    }
-    if (starts_with(body, "\x28\xB5\x2F\xFD")) {
-        return "application/zstd";
-    }
-    if (starts_with(body, "MSCF\0\0\0\0"sv)) {
-        return "application/vnd.ms-cab-compressed";
-    }
-    if (starts_with(body, "!<arch>\n")) {
-        return "application/x-archive";
-    }
-    if (has_at(body, 257, "ustar")) {
-        return "application/x-tar";
-    }
-    return std::nullopt;
+// An Office Open XML package, told by the folder of its main part.
+template <Text Folder> bool open_xml_with(Body body, std::size_t) noexcept {
+    return !zip_first_member(body).name.empty() && appears_early(body, "[Content_Types].xml") &&
+           appears_early(body, Folder.view());
 }
 
-// https://mimesniff.spec.whatwg.org/#rules-for-identifying-an-unknown-mime-type, the HTML and
-// XML rows, with the tag names this set of rules names.
-std::optional<std::string_view> sniff_text(Body body) noexcept {
-    static constexpr std::array<std::string_view, 17> html_openings{
-        "<!DOCTYPE HTML", "<HTML", "<HEAD",  "<SCRIPT", "<IFRAME", "<H1",   "<DIV", "<FONT",
-        "<TABLE",         "<A",    "<STYLE", "<TITLE",  "<B",      "<BODY", "<BR",  "<P",
-        "<!--",
-    };
-    const std::size_t start = skip_whitespace(body, 0);
-    for (const std::string_view opening : html_openings) {
-        const std::size_t after = start + opening.size();
-        if (has_at_ignoring_case(body, start, opening) && after < body.size() &&
-            (body[after] == '>' || body[after] == ' ')) {
-            return "text/html";
+// https://mimesniff.spec.whatwg.org/#tag-terminating-byte
+bool ends_tag(Body body, std::size_t end) noexcept {
+    return end < body.size() && (body[end] == '>' || body[end] == ' ');
+}
+
+// 0xDF clears the one bit in which the two cases of an ASCII letter differ, so that under this
+// mask each letter of `upper` stands for itself in either case.
+template <std::size_t N> consteval std::array<char, N> any_case_mask_of(const char (&upper)[N]) {
+    std::array<char, N> mask{};
+    std::ranges::transform(upper, mask.begin(),
+                           [](char c) { return c >= 'A' && c <= 'Z' ? '\xDF' : '\xFF'; });
+    return mask;
+}
+
+template <Text Upper> constexpr auto any_case_mask = any_case_mask_of(Upper.chars);
+
+template <Text Upper>
+constexpr std::string_view any_case = {any_case_mask<Upper>.data(), any_case_mask<Upper>.size()};
+
+// https://mimesniff.spec.whatwg.org/#rules-for-identifying-an-unknown-mime-type, the HTML rows,
+// with the tag names this set of rules names.
+template <Text Tag>
+constexpr Signature html_opening{0,           Tag.view(),          any_case<Tag>,
+                                 "text/html", Leading::whitespace, ends_tag};
+
+constexpr std::string_view riff_mask = "\xFF\xFF\xFF\xFF\0\0\0\0"sv;
+constexpr std::string_view mpeg_frame_mask = "\xFF\xF6";
+constexpr std::string_view zip_local = "PK\x03\x04";
+
+constexpr Text odt = "application/vnd.oasis.opendocument.text";
+constexpr Text ods = "application/vnd.oasis.opendocument.spreadsheet";
+constexpr Text odp = "application/vnd.oasis.opendocument.presentation";
+constexpr Text odg = "application/vnd.oasis.opendocument.graphics";
+constexpr Text epub = "application/epub+zip";
+
+constexpr auto table = std::to_array<Signature>({
+    // Executables.
+    {0,
+     "\x7F"
+     "ELF",
+     {},
+     "application/x-executable"},
+    {0, "\0asm"sv, {}, "application/wasm"},
+    {0, "\xFE\xED\xFA\xCE", {}, "application/x-mach-binary"},
+    {0, "\xFE\xED\xFA\xCF", {}, "application/x-mach-binary"},
+    {0, "\xCE\xFA\xED\xFE", {}, "application/x-mach-binary"},
+    {0, "\xCF\xFA\xED\xFE", {}, "application/x-mach-binary"},
+    {0, "dex\n", {}, "application/vnd.android.dex"},
+    {0, "MZ", {}, "application/vnd.microsoft.portable-executable"},
+    // Images: https://mimesniff.spec.whatwg.org/#matching-an-image-type-pattern, and a few more.
+    {0, "\x89PNG\r\n\x1A\n", {}, "image/png"},
+    {0, "\xFF\xD8\xFF", {}, "image/jpeg"},
+    {0, "GIF87a", {}, "image/gif"},
+    {0, "GIF89a", {}, "image/gif"},
+    {0, "RIFF\0\0\0\0WEBPVP"sv, riff_mask, "image/webp"},
+    {4, "ftypavif", {}, "image/avif", Leading::nothing, holds_brand},
+    {4, "ftypavis", {}, "image/avif", Leading::nothing, holds_brand},
+    {0, "\0\0\x01\0"sv, {}, "image/vnd.microsoft.icon"},
+    {0, "\0\0\x02\0"sv, {}, "image/vnd.microsoft.icon"},
+    {0, "BM", {}, "image/bmp"},
+    {0, "II*\0"sv, {}, "image/tiff"},
+    {0, "MM\0*"sv, {}, "image/tiff"},
+    {0, "\xFF\x0A", {}, "image/jxl"},
+    {0, "\0\0\0\x0CJXL \r\n\x87\n"sv, {}, "image/jxl"},
+    {0, "8BPS", {}, "image/vnd.adobe.photoshop"},
+    // Video.
+    {0, "\x1A\x45\xDF\xA3", {}, "video/webm", Leading::nothing, has_doc_type<"webm">},
+    {0, "\x1A\x45\xDF\xA3", {}, "video/x-matroska", Leading::nothing, has_doc_type<"matroska">},
+    {4, "ftypqt  ", {}, "video/quicktime", Leading::nothing, holds_brand},
+    {4, "ftyp3g", {}, "video/3gpp", Leading::nothing, holds_brand},
+    {4, "ftyp", {}, "video/mp4", Leading::nothing, holds_video_brand},
+    {0, "RIFF\0\0\0\0AVI "sv, riff_mask, "video/x-msvideo"},
+    {0, "\0\0\x01\xBA"sv, {}, "video/mpeg"},
+    {0, "\0\0\x01\xB3"sv, {}, "video/mpeg"},
+    {0, "FLV\x01", {}, "video/x-flv"},
+    // Audio: https://mimesniff.spec.whatwg.org/#matching-an-audio-or-video-type-pattern, and a
+    // few more.
+    {4, "ftypM4A ", {}, "audio/mp4", Leading::nothing, holds_brand},
+    {4, "ftypM4B ", {}, "audio/mp4", Leading::nothing, holds_brand},
+    {0, "ID3", {}, "audio/mpeg"},
+    {0, "OggS\0"sv, {}, "audio/ogg"},
+    {0, "fLaC", {}, "audio/flac"},
+    {0, "RIFF\0\0\0\0WAVE"sv, riff_mask, "audio/wav"},
+    {0, "FORM\0\0\0\0AIFF"sv, riff_mask, "audio/aiff"},
+    {0, "FORM\0\0\0\0AIFC"sv, riff_mask, "audio/aiff"},
+    {0, "MThd\0\0\0\x06"sv, {}, "audio/midi"},
+    {0, "#!AMR", {}, "audio/amr"},
+    // An MPEG audio frame header: layer III frames, or an AAC frame in ADTS.
+    {0, "\xFF\xF2", mpeg_frame_mask, "audio/mpeg"},
+    {0, "\xFF\xF0", mpeg_frame_mask, "audio/aac"},
+    // Fonts: https://mimesniff.spec.whatwg.org/#matching-a-font-type-pattern
+    {0, "wOFF", {}, "font/woff"},
+    {0, "wOF2", {}, "font/woff2"},
+    {0, "\0\x01\0\0\0"sv, {}, "font/ttf"},
+    {0, "OTTO", {}, "font/otf"},
+    {0, "ttcf", {}, "font/collection"},
+    // Documents.
+    {0, "%PDF-", {}, "application/pdf"},
+    {0, "%!PS-Adobe-", {}, "application/postscript"},
+    {0, "{\\rtf", {}, "application/rtf"},
+    {0, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", {}, "application/x-ole-storage"},
+    {0, zip_local, {}, odt.view(), Leading::nothing, packaged_as<odt>},
+    {0, zip_local, {}, ods.view(), Leading::nothing, packaged_as<ods>},
+    {0, zip_local, {}, odp.view(), Leading::nothing, packaged_as<odp>},
+    {0, zip_local, {}, odg.view(), Leading::nothing, packaged_as<odg>},
+    {0, zip_local, {}, epub.view(), Leading::nothing, packaged_as<epub>},
+    {0,
+     zip_local,
+     {},
+     "application/vnd.openxmlformats-officedocument.wordprocessingml.document",
+     Leading::nothing,
+     open_xml_with<"word/">},
+    {0,
+     zip_local,
+     {},
+     "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+     Leading::nothing,
+     open_xml_with<"xl/">},
+    {0,
+     zip_local,
+     {},
+     "application/vnd.openxmlformats-officedocument.presentationml.presentation",
+     Leading::nothing,
+     open_xml_with<"ppt/">},
+    // Archives: https://mimesniff.spec.whatwg.org/#matching-an-archive-type-pattern, and a few
+    // more.
+    {0, zip_local, {}, "application/zip"},
+    {0, "PK\x05\x06", {}, "application/zip"},
+    {0, "\x1F\x8B\x08", {}, "application/gzip"},
+    {0, "BZh", {}, "application/x-bzip2"},
+    {0,
+     "\xFD"
+     "7zXZ\0"sv,
+     {},
+     "application/x-xz"},
+    {0, "7z\xBC\xAF\x27\x1C", {}, "application/x-7z-compressed"},
+    {0, "Rar!\x1A\x07", {}, "application/vnd.rar"},
+    {0, "\x28\xB5\x2F\xFD", {}, "application/zstd"},
+    {0, "MSCF\0\0\0\0"sv, {}, "application/vnd.ms-cab-compressed"},
+    {0, "!<arch>\n", {}, "application/x-archive"},
+    {257, "ustar", {}, "application/x-tar"},
+    // Text.
+    html_opening<"<!DOCTYPE HTML">,
+    html_opening<"<HTML">,
+    html_opening<"<HEAD">,
+    html_opening<"<SCRIPT">,
+    html_opening<"<IFRAME">,
+    html_opening<"<H1">,
+    html_opening<"<DIV">,
+    html_opening<"<FONT">,
+    html_opening<"<TABLE">,
+    html_opening<"<A">,
+    html_opening<"<STYLE">,
+    html_opening<"<TITLE">,
+    html_opening<"<B">,
+    html_opening<"<BODY">,
+    html_opening<"<BR">,
+    html_opening<"<P">,
+    html_opening<"<!--">,
+    {0, "<?XML", any_case<"<?XML">, "text/xml", Leading::whitespace_and_bom},
+    {0, "#!", {}, "text/x-shellscript"},
+});
+
+// Where the bytes that each kind of leading lets pass end, worked out once per body.
+struct Starts {
+    explicit Starts(Body body) noexcept : after_whitespace(skip_whitespace(body, 0)) {
+        after_bom = after_whitespace;
+        if (has_at(body, after_whitespace, "\xEF\xBB\xBF")) {
+            after_bom = skip_whitespace(body, after_whitespace + 3);
         }
     }
-    std::size_t xml_at = start;
-    if (has_at(body, xml_at, "\xEF\xBB\xBF")) {
-        xml_at = skip_whitespace(body, xml_at + 3);
+
+    std::size_t of(Leading leading) const noexcept {
+        switch (leading) {
+        case Leading::whitespace:
+            return after_whitespace;
+        case Leading::whitespace_and_bom:
+            return after_bom;
+        case Leading::nothing:
+            break;
+        }
+        return 0;
     }
-    if (has_at_ignoring_case(body, xml_at, "<?XML")) {
-        return "text/xml";
+
+    std::size_t after_whitespace;
+    std::size_t after_bom;
+};
+
+bool matches(const Signature& signature, Body body, const Starts& starts) noexcept {
+    const std::size_t at = starts.of(signature.leading) + signature.offset;
+    const std::string_view bytes = signature.bytes;
+    if (at > body.size() || body.size() - at < bytes.size()) {
+        return false;
     }
-    if (starts_with(body, "#!")) {
-        return "text/x-shellscript";
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto mask =
+            i < signature.mask.size() ? static_cast<std::uint8_t>(signature.mask[i]) : 0xFF;
+        if ((body[at + i] & mask) != static_cast<std::uint8_t>(bytes[i])) {
+            return false;
+        }
     }
-    return std::nullopt;
+    return signature.check == nullptr || signature.check(body, at + bytes.size());
 }
 
 } // namespace
 
-std::optional<std::string_view> sniff(std::span<const std::uint8_t> body) noexcept {
-    using Sniffer = std::optional<std::string_view> (*)(Body) noexcept;
-    static constexpr std::array<Sniffer, 8> in_order{
-        sniff_executable, sniff_image,    sniff_video,   sniff_audio,
-        sniff_font,       sniff_document, sniff_archive, sniff_text,
-    };
-    for (const Sniffer sniffer : in_order) {
-        if (auto type = sniffer(body)) {
-            return type;
+std::span<const Signature> signatures() noexcept {
+    return table;
+}
+
+std::optional<std::string_view> sniff(SniffedBody body) noexcept {
+    const Starts starts(body);
+    for (const Signature& signature : table) {
+        if (matches(signature, body, starts)) {
+            return signature.type;
         }
     }
     return std::nullopt;

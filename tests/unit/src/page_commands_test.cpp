@@ -1,6 +1,5 @@
-// How the page-command dispatcher reads open_external's argument and when it answers; what the
-// opener receives from a page is checked by the end-to-end tests.
-#include "app/arguments.hpp"
+// The page-command dispatcher as the framework calls it: which requests it takes, how it answers
+// them, and when. What the opener receives from a page is checked by the end-to-end tests.
 #include "app/glib_ptr.hpp"
 #include "src/page_commands.hpp"
 #include "support/scratch.hpp"
@@ -20,6 +19,14 @@ velum::Invoke request(velum::InvokeBody body, std::optional<velum::InvokeRespons
     return velum::Invoke{"open_external", std::move(body),
                          velum::Resolver([answer](auto r) { *answer = std::move(r); }), "main",
                          "main"};
+}
+
+// What the dispatcher has answered by the time it returns; it must have taken the request.
+std::optional<velum::InvokeResponse> answer_on_return(velum::InvokeBody body) {
+    std::optional<velum::InvokeResponse> answer;
+    auto invoke = request(std::move(body), &answer);
+    EXPECT_TRUE(mirvex::dispatch_page_command(invoke));
+    return answer;
 }
 
 TEST(PageCommands, ANonStringUrlNamesTheKindFound) {
@@ -44,9 +51,7 @@ TEST(PageCommands, ANonStringUrlNamesTheKindFound) {
     };
     for (const auto& [body, kind] : cases) {
         SCOPED_TRACE(body);
-        std::optional<velum::InvokeResponse> answer;
-        auto invoke = request(nlohmann::json::parse(body), &answer);
-        EXPECT_EQ(velum::arguments::string(invoke, "url"),
+        EXPECT_EQ(answer_on_return(nlohmann::json::parse(body)),
                   std::unexpected(prefix + kind + ", expected a string"));
     }
 }
@@ -55,17 +60,12 @@ TEST(PageCommands, AMissingKeyOrBytesPayloadIsRefusedBeforeAnythingRuns) {
     const std::string prefix = "invalid args `url` for command `open_external`: ";
     for (const char* body : {R"({})", R"({"URL": "https://mirvex.app/"})", "[]", "\"url\"", "3"}) {
         SCOPED_TRACE(body);
-        std::optional<velum::InvokeResponse> answer;
-        auto invoke = request(nlohmann::json::parse(body), &answer);
-        EXPECT_TRUE(mirvex::dispatch_page_command(invoke));
-        EXPECT_EQ(answer,
+        EXPECT_EQ(answer_on_return(nlohmann::json::parse(body)),
                   std::unexpected(prefix + "command open_external missing required key url"));
     }
-    std::optional<velum::InvokeResponse> answer;
-    auto invoke = request(std::vector<std::uint8_t>{1, 2}, &answer);
-    EXPECT_TRUE(mirvex::dispatch_page_command(invoke));
-    EXPECT_EQ(answer, std::unexpected(prefix + "command open_external expected a value for key url "
-                                               "but the IPC call used a bytes payload"));
+    EXPECT_EQ(answer_on_return(std::vector<std::uint8_t>{1, 2}),
+              std::unexpected(prefix + "command open_external expected a value for key url "
+                                       "but the IPC call used a bytes payload"));
 }
 
 TEST(PageCommands, OnlyTheExactNameIsTakenAndOtherNamesStayUnanswered) {
@@ -83,9 +83,7 @@ TEST(PageCommands, OnlyTheExactNameIsTakenAndOtherNamesStayUnanswered) {
 // Refusals are answered before the dispatcher returns: no opener is started for them.
 TEST(PageCommands, RefusesWhatIsNotAnAbsoluteWebUrl) {
     const auto refusal = [](const char* url) {
-        std::optional<velum::InvokeResponse> answer;
-        mirvex::open_external(url, velum::Resolver([&](auto r) { answer = std::move(r); }));
-        return answer;
+        return answer_on_return(nlohmann::json{{"url", url}, {"other", 1}});
     };
     for (const char* url : {"/pricing/", "", "https://", "mirvex.app"}) {
         EXPECT_EQ(refusal(url), std::unexpected(std::string("Invalid URL."))) << url;
@@ -96,6 +94,15 @@ TEST(PageCommands, RefusesWhatIsNotAnAbsoluteWebUrl) {
                   std::unexpected(std::string("Only web URLs can be opened externally.")))
             << url;
     }
+}
+
+// Whether the opener can be started is known at once, and so is its failure.
+TEST(PageCommands, WithoutAnOpenerOnTheSearchPathTheSystemsTextIsTheAnswer) {
+    const test_support::TempFolder empty;
+    test_support::EnvironmentGuard environment;
+    environment.set("PATH", empty.path().string());
+    EXPECT_EQ(answer_on_return(nlohmann::json{{"url", "https://mirvex.app/api/auth/google"}}),
+              std::unexpected(std::string("No such file or directory (os error 2)")));
 }
 
 // A stand-in for the desktop's opener, first on the search path. It records its argument and
