@@ -2,6 +2,7 @@
 // The command access table: which commands pages may request, from which origins and in which
 // window. Every row grants its command to the main window, for local pages and for the
 // product's two web origins.
+#include "context/main_window.hpp"
 #include "ipc/acl_entry.hpp"
 
 #include <array>
@@ -10,8 +11,6 @@
 #include <string_view>
 
 namespace mirvex {
-
-inline constexpr std::string_view MAIN_WINDOW_LABEL = "main";
 
 // The remote origins of every row, in entry order, for the product's web host.
 std::array<std::string, 4> remote_origin_patterns(std::string_view app_host);

@@ -2,7 +2,7 @@
 // The context builder: assembles the application context that main hands to velum. It runs once,
 // on the context thread.
 #include "app/context.hpp"
-#include "context/page_set.hpp"
+#include "context/page_set_provider.hpp"
 
 #include <source_location>
 

@@ -1,6 +1,7 @@
 #pragma once
 // The setup hook: the shell's start-up inside the running application.
 #include "app/application.hpp"
+#include "context/main_window.hpp"
 
 #include <expected>
 #include <string>
@@ -8,7 +9,6 @@
 
 namespace mirvex {
 
-inline constexpr std::string_view MAIN_WINDOW_LABEL = "main";
 inline constexpr std::string_view MAIN_WINDOW_TITLE = "mirvex";
 
 // Runs in the main frame of every page of the main window before the page's own scripts: the

@@ -5,7 +5,7 @@
 #include "app/page_events.hpp"
 #include "app/state.hpp"
 #include "components/command_table.hpp"
-#include "components/event/arguments.hpp"
+#include "components/event/event_arguments.hpp"
 #include "components/event/worker.hpp"
 #include "window/window_error.hpp"
 

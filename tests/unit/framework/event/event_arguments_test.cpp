@@ -1,5 +1,5 @@
 // What the event component reads from a page's arguments, and the texts it refuses with.
-#include "components/event/arguments.hpp"
+#include "components/event/event_arguments.hpp"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,7 @@
 namespace mirvex {
 
 // Views of the packed static tables; moving it copies no page.
-struct PageSet {
-    velum::assets::PageSet record;
-};
+using PageSet = velum::assets::PageSet;
 
 // The asset provider over the page set, in an allocation of its own.
 std::shared_ptr<const velum::AssetProvider> page_set_provider(PageSet pages);

@@ -1,4 +1,4 @@
-#include "components/event/arguments.hpp"
+#include "components/event/event_arguments.hpp"
 
 #include "app/events.hpp"
 
