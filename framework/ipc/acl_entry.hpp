@@ -60,7 +60,7 @@ public:
     explicit SharedUrlPattern(url::Pattern pattern)
         : pattern_(std::make_shared<const url::Pattern>(std::move(pattern))) {}
 
-    bool test(std::string_view url) const noexcept { return pattern_->test(url); }
+    bool test(const url::Url& url) const noexcept { return pattern_->test(url); }
 
 private:
     std::shared_ptr<const url::Pattern> pattern_;

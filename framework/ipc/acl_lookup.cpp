@@ -10,7 +10,7 @@ bool origin_admits(const EntryOrigin& entry, const PageOrigin& page) {
         return std::holds_alternative<LocalPage>(page);
     }
     const auto* remote = std::get_if<RemotePage>(&page);
-    return remote != nullptr && std::get<RemoteOrigin>(entry).pattern.test(remote->url.href());
+    return remote != nullptr && std::get<RemoteOrigin>(entry).pattern.test(remote->url);
 }
 
 bool any_matches(const std::vector<GlobPattern>& patterns, std::string_view label) {

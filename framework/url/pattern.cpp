@@ -93,16 +93,22 @@ struct Pattern::Inputs {
             return false;
         }
         url = std::move(*parsed);
-        // 4-11. Take each component of url; a null host, port, query or fragment is empty.
-        values = {url->scheme(),
-                  url->username(),
-                  url->password(),
-                  url->hostname(),
-                  url->port(),
-                  url->pathname(),
-                  url->query().value_or(""),
-                  url->fragment().value_or("")};
+        fill_from_parsed(*url);
         return true;
+    }
+
+    // Steps 4-11 of https://urlpattern.spec.whatwg.org/#url-pattern-match for a URL already
+    // parsed, which must outlive the inputs: take each component of url; a null host, port,
+    // query or fragment is empty.
+    void fill_from_parsed(const Url& parsed) {
+        values = {parsed.scheme(),
+                  parsed.username(),
+                  parsed.password(),
+                  parsed.hostname(),
+                  parsed.port(),
+                  parsed.pathname(),
+                  parsed.query().value_or(""),
+                  parsed.fragment().value_or("")};
     }
 
     // Step 4 of https://urlpattern.spec.whatwg.org/#url-pattern-match for a dictionary.
@@ -301,6 +307,13 @@ bool Pattern::test(std::string_view url, std::optional<std::string_view> base) c
     if (!inputs.fill_from_url(url, base)) {
         return false;
     }
+    const PcreMatchData match_data = make_match_data(max_capture_count_ + 1);
+    return match_data && matches(inputs, match_data.get());
+}
+
+bool Pattern::test(const Url& url) const noexcept {
+    Inputs inputs;
+    inputs.fill_from_parsed(url);
     const PcreMatchData match_data = make_match_data(max_capture_count_ + 1);
     return match_data && matches(inputs, match_data.get());
 }

@@ -5,6 +5,7 @@
 #include "url/pattern_component.hpp"
 #include "url/pattern_error.hpp"
 #include "url/pattern_init.hpp"
+#include "url/url.hpp"
 
 #include <expected>
 #include <optional>
@@ -57,6 +58,8 @@ public:
     // A URL (or base URL) that does not parse counts as no match.
     bool test(std::string_view url, std::optional<std::string_view> base = {}) const noexcept;
     bool test(const PatternInit& input) const noexcept;
+    // The same as test(url.href()) for a URL already parsed, without parsing it again.
+    bool test(const Url& url) const noexcept;
 
     // https://urlpattern.spec.whatwg.org/#dom-urlpattern-exec
     std::optional<PatternResult> exec(std::string_view url,

@@ -85,6 +85,29 @@ TEST(PatternTokenizer, StrictRefusesWhatLenientPassesOn) {
     }
 }
 
+// A URL parsed once and tested against many patterns, as the access check does, must get the
+// same answer as its text.
+TEST(PatternMatch, AParsedUrlMatchesAsItsText) {
+    const std::array<std::string_view, 6> patterns{
+        "https://mirvex.app",      "https://mirvex.app/*", "https://*.mirvex.app/*",
+        "http{s}?://:host/:path*", "*://*:8443/*",         "https://mirvex.app/*?q=:q#:frag"};
+    const std::array<std::string_view, 9> urls{
+        "https://mirvex.app/",          "https://MIRVEX.app/pricing/",
+        "https://www.mirvex.app/a",     "https://mirvex.app:8443/",
+        "http://user:pw@mirvex.app/x",  "https://mirvex.app/?q=1#f",
+        "https://xn--mirvex-ut0a.app/", "https://mirvex.app./",
+        "https://mirvex.app/%7e/a%20b"};
+    for (const std::string_view text : patterns) {
+        const auto pattern = Pattern::create(text);
+        ASSERT_TRUE(pattern.has_value()) << text;
+        for (const std::string_view url : urls) {
+            const auto parsed = velum::url::parse(url);
+            ASSERT_TRUE(parsed.has_value()) << url;
+            EXPECT_EQ(pattern->test(*parsed), pattern->test(url)) << text << " " << url;
+        }
+    }
+}
+
 TEST(PatternMatch, InputsThatDoNotParseDoNotMatch) {
     const auto pattern = Pattern::create("*://*/*");
     ASSERT_TRUE(pattern.has_value());

@@ -55,8 +55,8 @@ TEST(RemoteOrigin, KeepsItsTextAndCompiledPattern) {
     const auto origin = velum::RemoteOrigin::compile("https://example.com");
     ASSERT_TRUE(origin);
     EXPECT_EQ(origin->text, "https://example.com");
-    EXPECT_TRUE(origin->pattern.test("https://example.com/a?b#c"));
-    EXPECT_FALSE(origin->pattern.test("https://example.com:8443/"));
+    EXPECT_TRUE(origin->pattern.test(*velum::url::parse("https://example.com/a?b#c")));
+    EXPECT_FALSE(origin->pattern.test(*velum::url::parse("https://example.com:8443/")));
 }
 
 TEST(RemoteOrigin, ReportsTheFailingTextAndTheUrlPatternError) {
