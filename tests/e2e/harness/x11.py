@@ -128,5 +128,13 @@ class X11:
             return shot if condition(shot) else None
         return wait_until(taken, timeout, what)
 
+    def wait_for_window_manager(self, timeout: float = 30) -> None:
+        """Wait until a window manager manages the display: it has announced itself on the root
+        window (_NET_SUPPORTING_WM_CHECK), as openbox does once it has taken the screen."""
+        def announced():
+            found = self._run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)
+            return "window id" in found.stdout
+        wait_until(announced, timeout, "a window manager to manage the display")
+
     def usable(self) -> bool:
         return self._run("xdotool", "getdisplaygeometry", check=False).returncode == 0
