@@ -18,8 +18,8 @@ namespace velum::single_instance::testing {
 
 class CallWatch {
 public:
-    explicit CallWatch(const std::string& address) : address_(address) {
-        connection_ = connect(address);
+    explicit CallWatch(const std::string& address)
+        : address_(address), connection_(connect(address)) {
         if (!connection_) {
             return;
         }
@@ -97,13 +97,13 @@ private:
             g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_METHOD_CALL) {
             return message;
         }
+        const auto dropped = take_ref(message);
         auto& routed = *static_cast<Routed*>(data);
         {
             const std::lock_guard lock(routed.mutex);
             ++routed.calls;
         }
         routed.changed.notify_all();
-        g_object_unref(message);
         return nullptr;
     }
 
