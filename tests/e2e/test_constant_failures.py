@@ -9,7 +9,7 @@ no window is created and the instance's bus name is never claimed.
 
 import re
 import subprocess
-import time
+import threading
 
 import harness
 
@@ -28,25 +28,54 @@ CASES = [
 class BusNameWatch:
     """Every change of owner of one bus name while the watch runs, read with dbus-monitor."""
 
+    # Claimed by the watch itself over a connection of its own, whose handshake takes the bus
+    # several turns: a claim that reached the bus earlier shows before this one.
+    MARKER = "test.e2e.BusNameWatch"
+
     def __init__(self, env: dict[str, str], name: str):
-        rule = ("type='signal',sender='org.freedesktop.DBus',member='NameOwnerChanged',"
-                f"arg0='{name}'")
+        rules = [("type='signal',sender='org.freedesktop.DBus',member='NameOwnerChanged',"
+                  f"arg0='{watched}'") for watched in (name, self.MARKER)]
+        self.env = env
         self.name = name
-        self.process = subprocess.Popen(["dbus-monitor", "--session", rule], env=env,
+        self.process = subprocess.Popen(["dbus-monitor", "--session", *rules], env=env,
                                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                         text=True)
+        self._lines: list[str] = []
+        self._lock = threading.Lock()
+        self._reader = threading.Thread(target=self._read, daemon=True)
+        self._reader.start()
         # The monitor reports losing its own name once it has become a monitor.
-        self.output = ""
-        while "NameLost" not in self.output:
-            line = self.process.stdout.readline()
-            if not line:
-                raise AssertionError("dbus-monitor ended before it was watching")
-            self.output += line
+        self._wait_for("NameLost", "dbus-monitor to watch")
+
+    def _read(self) -> None:
+        for line in self.process.stdout:
+            with self._lock:
+                self._lines.append(line)
+
+    def output(self) -> str:
+        with self._lock:
+            return "".join(self._lines)
+
+    def _wait_for(self, text: str, what: str) -> None:
+        harness.wait_until(lambda: text in self.output() or not self._reader.is_alive(), 30,
+                           what)
+        if text not in self.output():
+            raise AssertionError(f"dbus-monitor ended before {what}")
+
+    def caught_up(self) -> None:
+        """Wait until the watch has seen every claim that reached the bus before this call."""
+        subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                        "/org/freedesktop/DBus", "org.freedesktop.DBus.RequestName",
+                        f"string:{self.MARKER}", "uint32:0"],
+                       env=self.env, capture_output=True, check=True, timeout=30)
+        self._wait_for(f'string "{self.MARKER}"', "the watch's own claim")
 
     def stop(self) -> str:
         self.process.terminate()
-        rest, _ = self.process.communicate(timeout=10)
-        return self.output + rest
+        self.process.wait(timeout=10)
+        self._reader.join(timeout=10)
+        self.process.stdout.close()
+        return self.output()
 
 
 class ConstantFailures(harness.EndToEndTest):
@@ -57,8 +86,7 @@ class ConstantFailures(harness.EndToEndTest):
                 watch = BusNameWatch(self.desktop.env(), name)
                 app = self.start(env={"MIRVEX_TEST_FAULT": fault}, option="--faults-program")
                 status = app.wait(timeout=60)
-                # Whatever a window or a claim would have shown has had time to arrive.
-                time.sleep(1)
+                watch.caught_up()
                 seen = watch.stop()
 
                 self.assertEqual(status, 101, app.stderr[-2000:])

@@ -56,7 +56,8 @@ class WorkspaceWindow(harness.EndToEndTest):
             self.service.wait_for_quiet(since=app.started_at)
             before = self.settled_shot(window, Path(folder))
             self.press_end(window)
-            time.sleep(1.5)
+            # A scroll that the key started is under way or done by the time its handling shows.
+            self.x11.wait_for_page_input(window, 900, 300)
             after = self.settled_shot(window, Path(folder))
         self.assertEqual((before.width, before.height), (1280, 860))
         for shot in (before, after):

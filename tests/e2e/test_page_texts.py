@@ -6,7 +6,6 @@ page sends, so one run holds a whole table."""
 
 import json
 import threading
-import time
 import urllib.parse
 
 import harness
@@ -422,11 +421,13 @@ class WorkspaceSignIn(rules.PageCases, harness.EndToEndTest):
         host = self.world.app_host
         signed_out = {"authenticated": False, "googleConfigured": True}
 
-        def slow(_request):
-            time.sleep(4)
+        def after_the_report(_request):
+            # The session of the "loading" case comes only once the runner has reported, so that
+            # the case sees it loading however long the run takes.
+            self.service.wait_for_report("pages-workspace", timeout=120)
             return harness.Response.json(signed_out)
         sessions = Keyed(referrer_key("case"), {
-            "loading": [slow],
+            "loading": [after_the_report],
             "signed-in": harness.Response.json({"authenticated": True, "googleConfigured": True,
                                                 "user": {"name": "Ada"}}),
             "unconfigured": harness.Response.json({"authenticated": False,

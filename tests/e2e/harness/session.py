@@ -68,6 +68,7 @@ class Desktop:
                     raise RuntimeError("openbox is not installed (Debian package openbox)")
                 self._services.append(Running(["openbox", "--sm-disable"], self.env(),
                                               self.folder / "logs", "openbox"))
+                self.x11.wait_for_window_manager()
         except BaseException:
             self.__exit__()
             raise

@@ -128,5 +128,32 @@ class X11:
             return shot if condition(shot) else None
         return wait_until(taken, timeout, what)
 
+    def visible_windows(self) -> set[int]:
+        """Ids of the mapped top-level windows, menus included."""
+        found = self._run("xdotool", "search", "--onlyvisible", "--maxdepth", "1", "--name", "",
+                          check=False)
+        return {int(line) for line in found.stdout.split()}
+
+    def wait_for_page_input(self, window: int, x: float, y: float, timeout: float = 30) -> None:
+        """Wait until the page in `window` has handled the input sent to it so far. The web
+        process takes input in order, and opens the menu of a right click only once it has
+        handled the click, and so all that came before; the menu is closed again with Escape.
+        (`x`, `y`) must be a place of the page where a right click does nothing else."""
+        shown = self.visible_windows()
+        self._run("xdotool", "mousemove", "--window", str(window), str(round(x)), str(round(y)),
+                  "click", "3")
+        wait_until(lambda: self.visible_windows() - shown, timeout, "the page's context menu")
+        self.key("Escape")
+        wait_until(lambda: self.visible_windows() <= shown, timeout,
+                   "the page's context menu to close")
+
+    def wait_for_window_manager(self, timeout: float = 30) -> None:
+        """Wait until a window manager manages the display: it has announced itself on the root
+        window (_NET_SUPPORTING_WM_CHECK), as openbox does once it has taken the screen."""
+        def announced():
+            found = self._run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)
+            return "window id" in found.stdout
+        wait_until(announced, timeout, "a window manager to manage the display")
+
     def usable(self) -> bool:
         return self._run("xdotool", "getdisplaygeometry", check=False).returncode == 0

@@ -2,6 +2,7 @@
 // private dbus-daemon: a hand-over runs the current links rule, whose new-link event reaches the
 // application's listeners, before the second-launch callback, all on the serving thread.
 #include "app/state.hpp"
+#include "call_watch.hpp"
 #include "components/deep_link/component.hpp"
 #include "components/single_instance/component.hpp"
 #include "components/single_instance/hand_over.hpp"
@@ -9,7 +10,6 @@
 #include "support/time_limit.hpp"
 
 #include <atomic>
-#include <chrono>
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -19,6 +19,7 @@
 namespace {
 
 using test_support::EnvironmentGuard;
+using velum::single_instance::testing::CallWatch;
 using velum::single_instance::testing::SessionBus;
 
 constexpr const char* APP = "app.test.velum";
@@ -199,13 +200,17 @@ TEST_F(TwoComponents, AHandOverDuringTheBuildWaitsForTheEventLoopAndMissesNoRule
     add(velum::single_instance::component(
         claimed(), [this](const velum::AppHandle&, std::span<const std::string> argv,
                           std::string_view) { seen_.add("callback " + argv.back()); }));
+    CallWatch watch(bus_.address());
+    ASSERT_TRUE(watch.monitoring());
     std::atomic<bool> answered = false;
     std::thread second([&] {
         hand_over({"/bin/mirvex", LINK});
         answered = true;
     });
-    // Time for the call to reach the instance before the deep-link component installs its rule.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The call is at the instance before the deep-link component installs its rule, however
+    // slow the machine.
+    const auto names = velum::single_instance::instance_names(APP);
+    EXPECT_TRUE(names && watch.wait_until_read(*names));
     auto& deep_link = add(velum::deep_link::component());
     app_.listen(std::string(velum::deep_link::NEW_URL_EVENT), [this](const velum::Event& event) {
         seen_.add("event " + std::string(event.payload));
