@@ -257,13 +257,21 @@ bool Pattern::has_regexp_groups() const noexcept {
     return false;
 }
 
-bool Pattern::matches(const Inputs& inputs, pcre2_real_match_data_8* match_data) const noexcept {
+bool Pattern::matches(const Inputs& inputs) const noexcept {
     // https://urlpattern.spec.whatwg.org/#url-pattern-match, steps 6 to 14: every component's
-    // exec result must be non-null.
+    // exec result must be non-null. Match data is made only for a component that needs its
+    // regular expression.
     const std::array<const Component*, 8> components{&protocol_, &username_, &password_, &hostname_,
                                                      &port_,     &pathname_, &search_,   &hash_};
+    PcreMatchData match_data;
     for (std::size_t i = 0; i < components.size(); ++i) {
-        if (!components[i]->matches(inputs.values[i], match_data)) {
+        if (components[i]->needs_match_data() && !match_data) {
+            match_data = make_match_data(max_capture_count_ + 1);
+            if (!match_data) {
+                return false;
+            }
+        }
+        if (!components[i]->test(inputs.values[i], match_data.get())) {
             return false;
         }
     }
@@ -307,15 +315,13 @@ bool Pattern::test(std::string_view url, std::optional<std::string_view> base) c
     if (!inputs.fill_from_url(url, base)) {
         return false;
     }
-    const PcreMatchData match_data = make_match_data(max_capture_count_ + 1);
-    return match_data && matches(inputs, match_data.get());
+    return matches(inputs);
 }
 
 bool Pattern::test(const Url& url) const noexcept {
     Inputs inputs;
     inputs.fill_from_parsed(url);
-    const PcreMatchData match_data = make_match_data(max_capture_count_ + 1);
-    return match_data && matches(inputs, match_data.get());
+    return matches(inputs);
 }
 
 bool Pattern::test(const PatternInit& input) const noexcept {
@@ -323,8 +329,7 @@ bool Pattern::test(const PatternInit& input) const noexcept {
     if (!inputs.fill_from_init(input)) {
         return false;
     }
-    const PcreMatchData match_data = make_match_data(max_capture_count_ + 1);
-    return match_data && matches(inputs, match_data.get());
+    return matches(inputs);
 }
 
 std::optional<PatternResult> Pattern::exec(std::string_view url,

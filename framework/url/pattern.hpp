@@ -87,7 +87,7 @@ private:
 
     static std::expected<Pattern, PatternError> create_from_init(const PatternInit& init,
                                                                  PatternOptions options);
-    bool matches(const Inputs& inputs, pcre2_real_match_data_8* match_data) const noexcept;
+    bool matches(const Inputs& inputs) const noexcept;
     std::optional<PatternResult>
     result(const Inputs& inputs, std::vector<std::variant<std::string, PatternInit>> given) const;
 

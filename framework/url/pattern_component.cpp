@@ -94,6 +94,7 @@ Component::compile(std::string_view input, EncodingCallback encode, const PartOp
     component.pattern_string_ = generate_pattern_string(*parts, options);
     component.group_names_ = std::move(generated.names);
     component.group_numbers_ = std::move(translated->group_numbers);
+    component.find_literal(*parts, options);
     // 7-8. Has regexp groups is true when one part's type is "regexp".
     for (const Part& part : *parts) {
         if (part.type == PartType::regexp) {
@@ -105,6 +106,54 @@ Component::compile(std::string_view input, EncodingCallback encode, const PartOp
         }
     }
     return component;
+}
+
+namespace {
+
+// What ECMAScript's "." refuses under the "v" flag: LF, CR, U+2028 and U+2029 (in UTF-8).
+bool has_line_terminator(std::string_view input) noexcept {
+    return input.find_first_of("\n\r") != std::string_view::npos ||
+           input.find("\xE2\x80\xA8") != std::string_view::npos ||
+           input.find("\xE2\x80\xA9") != std::string_view::npos;
+}
+
+} // namespace
+
+void Component::find_literal(const std::vector<Part>& parts, const PartOptions& options) {
+    // Case folding is the regular expression's to decide.
+    if (options.ignore_case) {
+        return;
+    }
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const Part& part = parts[i];
+        if (part.modifier != PartModifier::none) {
+            return;
+        }
+        if (part.type == PartType::fixed_text) {
+            text += part.value;
+        } else if (part.type == PartType::full_wildcard && i + 1 == parts.size() &&
+                   part.suffix.empty()) {
+            // "(?:" + prefix + "(.*)" + ")": the prefix, then the wildcard.
+            text += part.prefix;
+            literal_tail_ = true;
+        } else {
+            return;
+        }
+    }
+    literal_ = true;
+    literal_text_ = std::move(text);
+}
+
+bool Component::test(std::string_view input, pcre2_real_match_data_8* match_data) const noexcept {
+    if (!literal_) {
+        return matches(input, match_data);
+    }
+    if (!literal_tail_) {
+        return input == literal_text_;
+    }
+    return input.starts_with(literal_text_) &&
+           !has_line_terminator(input.substr(literal_text_.size()));
 }
 
 PcreMatchData Component::make_match_data() const {

@@ -54,12 +54,17 @@ public:
     // RegExpBuiltinExec on the whole input. `match_data` must hold at least capture_count() + 1
     // pairs. Hitting a resource limit counts as no match.
     bool matches(std::string_view input, pcre2_real_match_data_8* match_data) const noexcept;
+    // The same answer as `matches`, without a regular expression when the component is only
+    // text with at most one full wildcard at its end; `match_data` may then be null.
+    bool test(std::string_view input, pcre2_real_match_data_8* match_data) const noexcept;
+    bool needs_match_data() const noexcept { return !literal_; }
     // The groups of the last successful `matches` with the same match data.
     std::vector<GroupValue> groups(std::string_view input,
                                    pcre2_real_match_data_8* match_data) const;
 
 private:
     Component() = default;
+    void find_literal(const std::vector<Part>& parts, const PartOptions& options);
 
     std::string pattern_string_;
     std::vector<std::string> group_names_;
@@ -71,6 +76,11 @@ private:
     std::uint32_t capture_count_ = 0;
     bool has_regexp_groups_ = false;
     bool jit_ = false;
+    // A component of fixed text, optionally ending in a full wildcard ("/*", "*", "https"),
+    // matches without its regular expression: the text, then anything without a line terminator.
+    bool literal_ = false;
+    bool literal_tail_ = false;
+    std::string literal_text_;
     std::unique_ptr<pcre2_real_code_8, PcreCodeDeleter> code_;
     std::unique_ptr<pcre2_real_match_context_8, PcreMatchContextDeleter> match_context_;
 };
