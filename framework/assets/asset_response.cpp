@@ -8,9 +8,9 @@ namespace velum::assets {
 
 namespace {
 
-constexpr std::uint16_t status_ok = 200;
-constexpr std::uint16_t status_internal_error = 500;
-constexpr std::string_view not_found_type = "text/plain";
+constexpr std::uint16_t STATUS_OK = 200;
+constexpr std::uint16_t STATUS_INTERNAL_ERROR = 500;
+constexpr std::string_view NOT_FOUND_TYPE = "text/plain";
 
 // HTML goes out as UTF-8 text: invalid sequences become U+FFFD. Valid pages pass untouched.
 Bytes as_utf8_text(Bytes body) {
@@ -41,16 +41,16 @@ AssetResponse answer_request(const AssetProvider& provider, std::string_view uri
                              std::string_view window_origin) {
     const std::string path = request_path(uri);
     AssetResponse response;
-    response.headers.emplace_back(allow_origin_header, window_origin);
+    response.headers.emplace_back(ALLOW_ORIGIN_HEADER, window_origin);
     if (auto asset = resolve_asset(provider, path)) {
-        response.status = status_ok;
-        response.headers.emplace_back(content_type_header, asset->mime_type);
+        response.status = STATUS_OK;
+        response.headers.emplace_back(CONTENT_TYPE_HEADER, asset->mime_type);
         response.body = std::move(asset->body);
         return response;
     }
-    response.status = status_internal_error;
-    response.headers.emplace_back(content_type_header, not_found_type);
-    std::string text(not_found_prefix);
+    response.status = STATUS_INTERNAL_ERROR;
+    response.headers.emplace_back(CONTENT_TYPE_HEADER, NOT_FOUND_TYPE);
+    std::string text(NOT_FOUND_PREFIX);
     text += path;
     response.body = Bytes::copy_of(text);
     return response;

@@ -14,9 +14,9 @@
 
 namespace velum::assets {
 
-inline constexpr std::string_view allow_origin_header = "Access-Control-Allow-Origin";
-inline constexpr std::string_view content_type_header = "Content-Type";
-inline constexpr std::string_view not_found_prefix = "asset not found: ";
+inline constexpr std::string_view ALLOW_ORIGIN_HEADER = "Access-Control-Allow-Origin";
+inline constexpr std::string_view CONTENT_TYPE_HEADER = "Content-Type";
+inline constexpr std::string_view NOT_FOUND_PREFIX = "asset not found: ";
 
 // What the look-up chain yields for a request path.
 struct Asset {

@@ -4,8 +4,8 @@ namespace velum::assets {
 
 namespace {
 
-constexpr std::uint64_t multiplier_a = 0x9E3779B97F4A7C15ULL;
-constexpr std::uint64_t multiplier_b = 0xC2B2AE3D27D4EB4FULL;
+constexpr std::uint64_t MULTIPLIER_A = 0x9E3779B97F4A7C15ULL;
+constexpr std::uint64_t MULTIPLIER_B = 0xC2B2AE3D27D4EB4FULL;
 
 // The finaliser of a well-mixed 64-bit hash: every input bit reaches every output bit.
 constexpr std::uint64_t avalanche(std::uint64_t x) noexcept {
@@ -34,17 +34,17 @@ std::uint64_t load_le(const unsigned char* bytes, std::size_t count) noexcept {
 
 KeyHash hash_key(std::string_view key, std::uint64_t seed) noexcept {
     const auto* bytes = reinterpret_cast<const unsigned char*>(key.data());
-    std::uint64_t a = seed ^ (key.size() * multiplier_a);
-    std::uint64_t b = rotate(seed, 29) ^ multiplier_b;
+    std::uint64_t a = seed ^ (key.size() * MULTIPLIER_A);
+    std::uint64_t b = rotate(seed, 29) ^ MULTIPLIER_B;
     std::size_t i = 0;
     for (; i + 8 <= key.size(); i += 8) {
         const std::uint64_t word = load_le(bytes + i, 8);
-        a = rotate(a ^ (word * multiplier_b), 31) * multiplier_a;
-        b = rotate(b + word, 27) * multiplier_b + a;
+        a = rotate(a ^ (word * MULTIPLIER_B), 31) * MULTIPLIER_A;
+        b = rotate(b + word, 27) * MULTIPLIER_B + a;
     }
     const std::uint64_t tail = load_le(bytes + i, key.size() - i);
-    a = avalanche(a ^ (tail * multiplier_b) ^ b);
-    b = avalanche(b ^ rotate(a, 23) ^ (tail * multiplier_a));
+    a = avalanche(a ^ (tail * MULTIPLIER_B) ^ b);
+    b = avalanche(b ^ rotate(a, 23) ^ (tail * MULTIPLIER_A));
     return KeyHash{static_cast<std::uint32_t>(a >> 32), static_cast<std::uint32_t>(a),
                    static_cast<std::uint32_t>(b)};
 }

@@ -24,7 +24,7 @@ struct KeyHash {
 };
 
 // Average keys per bucket: the packer makes ceil(n / 5) buckets for n keys.
-inline constexpr std::uint32_t keys_per_bucket = 5;
+inline constexpr std::uint32_t KEYS_PER_BUCKET = 5;
 
 KeyHash hash_key(std::string_view key, std::uint64_t seed) noexcept;
 

@@ -8,8 +8,8 @@ namespace velum::assets {
 std::string request_path(std::string_view uri) {
     uri = uri.substr(0, uri.find_first_of("?#"));
     std::string_view path;
-    if (uri.starts_with(local_content_origin)) {
-        path = uri.substr(local_content_origin.size());
+    if (uri.starts_with(LOCAL_CONTENT_ORIGIN)) {
+        path = uri.substr(LOCAL_CONTENT_ORIGIN.size());
     }
     if (path.ends_with('/')) {
         path.remove_suffix(1);

@@ -8,8 +8,8 @@
 namespace velum::assets {
 
 // The scheme and host under which the page set is served.
-inline constexpr std::string_view local_content_scheme = "velum";
-inline constexpr std::string_view local_content_origin = "velum://localhost";
+inline constexpr std::string_view LOCAL_CONTENT_SCHEME = "velum";
+inline constexpr std::string_view LOCAL_CONTENT_ORIGIN = "velum://localhost";
 
 // The request path of `uri`: query and fragment cut, the path under the local content origin
 // (empty under any other host), one trailing "/" dropped, percent-decoded with invalid UTF-8

@@ -15,8 +15,8 @@ namespace velum {
 
 namespace {
 
-constexpr const char* window_origin_key = "velum-asset-window-origin";
-constexpr std::string_view no_origin = "null";
+constexpr const char* WINDOW_ORIGIN_KEY = "velum-asset-window-origin";
+constexpr std::string_view NO_ORIGIN = "null";
 
 using SharedProvider = std::shared_ptr<const AssetProvider>;
 
@@ -34,11 +34,11 @@ struct AssetJob {
 std::string origin_of(WebKitWebView* web_view) {
     if (web_view != nullptr) {
         if (const auto* origin = static_cast<const std::string*>(
-                g_object_get_data(G_OBJECT(web_view), window_origin_key))) {
+                g_object_get_data(G_OBJECT(web_view), WINDOW_ORIGIN_KEY))) {
             return *origin;
         }
     }
-    return std::string(no_origin);
+    return std::string(NO_ORIGIN);
 }
 
 // The body moves into GLib without a copy; GLib frees it when WebKit has read it.
@@ -98,7 +98,7 @@ void delete_origin(gpointer origin) noexcept {
 } // namespace
 
 void register_asset_scheme(WebKitWebContext* context, SharedProvider provider) {
-    const std::string name(assets::local_content_scheme);
+    const std::string name(assets::LOCAL_CONTENT_SCHEME);
     scheme::register_scheme(context, name.c_str(),
                             [provider = std::move(provider)](const scheme::Request& request) {
                                 hand_to_worker(request, provider);
@@ -106,7 +106,7 @@ void register_asset_scheme(WebKitWebContext* context, SharedProvider provider) {
 }
 
 void set_asset_window_origin(WebKitWebView* web_view, std::string_view created_with) {
-    g_object_set_data_full(G_OBJECT(web_view), window_origin_key,
+    g_object_set_data_full(G_OBJECT(web_view), WINDOW_ORIGIN_KEY,
                            new std::string(assets::window_origin(created_with)), delete_origin);
 }
 

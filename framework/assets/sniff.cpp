@@ -176,28 +176,28 @@ template <std::size_t N> consteval std::array<char, N> any_case_mask_of(const ch
     return mask;
 }
 
-template <Text Upper> constexpr auto any_case_mask = any_case_mask_of(Upper.chars);
+template <Text Upper> constexpr auto ANY_CASE_MASK = any_case_mask_of(Upper.chars);
 
 template <Text Upper>
-constexpr std::string_view any_case = {any_case_mask<Upper>.data(), any_case_mask<Upper>.size()};
+constexpr std::string_view ANY_CASE = {ANY_CASE_MASK<Upper>.data(), ANY_CASE_MASK<Upper>.size()};
 
 // https://mimesniff.spec.whatwg.org/#rules-for-identifying-an-unknown-mime-type, the HTML rows,
 // with the tag names this set of rules names.
 template <Text Tag>
-constexpr Signature html_opening{0,           Tag.view(),          any_case<Tag>,
+constexpr Signature HTML_OPENING{0,           Tag.view(),          ANY_CASE<Tag>,
                                  "text/html", Leading::whitespace, ends_tag};
 
-constexpr std::string_view riff_mask = "\xFF\xFF\xFF\xFF\0\0\0\0"sv;
-constexpr std::string_view mpeg_frame_mask = "\xFF\xF6";
-constexpr std::string_view zip_local = "PK\x03\x04";
+constexpr std::string_view RIFF_MASK = "\xFF\xFF\xFF\xFF\0\0\0\0"sv;
+constexpr std::string_view MPEG_FRAME_MASK = "\xFF\xF6";
+constexpr std::string_view ZIP_LOCAL = "PK\x03\x04";
 
-constexpr Text odt = "application/vnd.oasis.opendocument.text";
-constexpr Text ods = "application/vnd.oasis.opendocument.spreadsheet";
-constexpr Text odp = "application/vnd.oasis.opendocument.presentation";
-constexpr Text odg = "application/vnd.oasis.opendocument.graphics";
-constexpr Text epub = "application/epub+zip";
+constexpr Text ODT = "application/vnd.oasis.opendocument.text";
+constexpr Text ODS = "application/vnd.oasis.opendocument.spreadsheet";
+constexpr Text ODP = "application/vnd.oasis.opendocument.presentation";
+constexpr Text ODG = "application/vnd.oasis.opendocument.graphics";
+constexpr Text EPUB = "application/epub+zip";
 
-constexpr auto table = std::to_array<Signature>({
+constexpr auto TABLE = std::to_array<Signature>({
     // Executables.
     {0,
      "\x7F"
@@ -216,7 +216,7 @@ constexpr auto table = std::to_array<Signature>({
     {0, "\xFF\xD8\xFF", {}, "image/jpeg"},
     {0, "GIF87a", {}, "image/gif"},
     {0, "GIF89a", {}, "image/gif"},
-    {0, "RIFF\0\0\0\0WEBPVP"sv, riff_mask, "image/webp"},
+    {0, "RIFF\0\0\0\0WEBPVP"sv, RIFF_MASK, "image/webp"},
     {4, "ftypavif", {}, "image/avif", Leading::nothing, holds_brand},
     {4, "ftypavis", {}, "image/avif", Leading::nothing, holds_brand},
     {0, "\0\0\x01\0"sv, {}, "image/vnd.microsoft.icon"},
@@ -233,7 +233,7 @@ constexpr auto table = std::to_array<Signature>({
     {4, "ftypqt  ", {}, "video/quicktime", Leading::nothing, holds_brand},
     {4, "ftyp3g", {}, "video/3gpp", Leading::nothing, holds_brand},
     {4, "ftyp", {}, "video/mp4", Leading::nothing, holds_video_brand},
-    {0, "RIFF\0\0\0\0AVI "sv, riff_mask, "video/x-msvideo"},
+    {0, "RIFF\0\0\0\0AVI "sv, RIFF_MASK, "video/x-msvideo"},
     {0, "\0\0\x01\xBA"sv, {}, "video/mpeg"},
     {0, "\0\0\x01\xB3"sv, {}, "video/mpeg"},
     {0, "FLV\x01", {}, "video/x-flv"},
@@ -244,14 +244,14 @@ constexpr auto table = std::to_array<Signature>({
     {0, "ID3", {}, "audio/mpeg"},
     {0, "OggS\0"sv, {}, "audio/ogg"},
     {0, "fLaC", {}, "audio/flac"},
-    {0, "RIFF\0\0\0\0WAVE"sv, riff_mask, "audio/wav"},
-    {0, "FORM\0\0\0\0AIFF"sv, riff_mask, "audio/aiff"},
-    {0, "FORM\0\0\0\0AIFC"sv, riff_mask, "audio/aiff"},
+    {0, "RIFF\0\0\0\0WAVE"sv, RIFF_MASK, "audio/wav"},
+    {0, "FORM\0\0\0\0AIFF"sv, RIFF_MASK, "audio/aiff"},
+    {0, "FORM\0\0\0\0AIFC"sv, RIFF_MASK, "audio/aiff"},
     {0, "MThd\0\0\0\x06"sv, {}, "audio/midi"},
     {0, "#!AMR", {}, "audio/amr"},
     // An MPEG audio frame header: layer III frames, or an AAC frame in ADTS.
-    {0, "\xFF\xF2", mpeg_frame_mask, "audio/mpeg"},
-    {0, "\xFF\xF0", mpeg_frame_mask, "audio/aac"},
+    {0, "\xFF\xF2", MPEG_FRAME_MASK, "audio/mpeg"},
+    {0, "\xFF\xF0", MPEG_FRAME_MASK, "audio/aac"},
     // Fonts: https://mimesniff.spec.whatwg.org/#matching-a-font-type-pattern
     {0, "wOFF", {}, "font/woff"},
     {0, "wOF2", {}, "font/woff2"},
@@ -263,32 +263,32 @@ constexpr auto table = std::to_array<Signature>({
     {0, "%!PS-Adobe-", {}, "application/postscript"},
     {0, "{\\rtf", {}, "application/rtf"},
     {0, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", {}, "application/x-ole-storage"},
-    {0, zip_local, {}, odt.view(), Leading::nothing, packaged_as<odt>},
-    {0, zip_local, {}, ods.view(), Leading::nothing, packaged_as<ods>},
-    {0, zip_local, {}, odp.view(), Leading::nothing, packaged_as<odp>},
-    {0, zip_local, {}, odg.view(), Leading::nothing, packaged_as<odg>},
-    {0, zip_local, {}, epub.view(), Leading::nothing, packaged_as<epub>},
+    {0, ZIP_LOCAL, {}, ODT.view(), Leading::nothing, packaged_as<ODT>},
+    {0, ZIP_LOCAL, {}, ODS.view(), Leading::nothing, packaged_as<ODS>},
+    {0, ZIP_LOCAL, {}, ODP.view(), Leading::nothing, packaged_as<ODP>},
+    {0, ZIP_LOCAL, {}, ODG.view(), Leading::nothing, packaged_as<ODG>},
+    {0, ZIP_LOCAL, {}, EPUB.view(), Leading::nothing, packaged_as<EPUB>},
     {0,
-     zip_local,
+     ZIP_LOCAL,
      {},
      "application/vnd.openxmlformats-officedocument.wordprocessingml.document",
      Leading::nothing,
      open_xml_with<"word/">},
     {0,
-     zip_local,
+     ZIP_LOCAL,
      {},
      "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
      Leading::nothing,
      open_xml_with<"xl/">},
     {0,
-     zip_local,
+     ZIP_LOCAL,
      {},
      "application/vnd.openxmlformats-officedocument.presentationml.presentation",
      Leading::nothing,
      open_xml_with<"ppt/">},
     // Archives: https://mimesniff.spec.whatwg.org/#matching-an-archive-type-pattern, and a few
     // more.
-    {0, zip_local, {}, "application/zip"},
+    {0, ZIP_LOCAL, {}, "application/zip"},
     {0, "PK\x05\x06", {}, "application/zip"},
     {0, "\x1F\x8B\x08", {}, "application/gzip"},
     {0, "BZh", {}, "application/x-bzip2"},
@@ -304,24 +304,24 @@ constexpr auto table = std::to_array<Signature>({
     {0, "!<arch>\n", {}, "application/x-archive"},
     {257, "ustar", {}, "application/x-tar"},
     // Text.
-    html_opening<"<!DOCTYPE HTML">,
-    html_opening<"<HTML">,
-    html_opening<"<HEAD">,
-    html_opening<"<SCRIPT">,
-    html_opening<"<IFRAME">,
-    html_opening<"<H1">,
-    html_opening<"<DIV">,
-    html_opening<"<FONT">,
-    html_opening<"<TABLE">,
-    html_opening<"<A">,
-    html_opening<"<STYLE">,
-    html_opening<"<TITLE">,
-    html_opening<"<B">,
-    html_opening<"<BODY">,
-    html_opening<"<BR">,
-    html_opening<"<P">,
-    html_opening<"<!--">,
-    {0, "<?XML", any_case<"<?XML">, "text/xml", Leading::whitespace_and_bom},
+    HTML_OPENING<"<!DOCTYPE HTML">,
+    HTML_OPENING<"<HTML">,
+    HTML_OPENING<"<HEAD">,
+    HTML_OPENING<"<SCRIPT">,
+    HTML_OPENING<"<IFRAME">,
+    HTML_OPENING<"<H1">,
+    HTML_OPENING<"<DIV">,
+    HTML_OPENING<"<FONT">,
+    HTML_OPENING<"<TABLE">,
+    HTML_OPENING<"<A">,
+    HTML_OPENING<"<STYLE">,
+    HTML_OPENING<"<TITLE">,
+    HTML_OPENING<"<B">,
+    HTML_OPENING<"<BODY">,
+    HTML_OPENING<"<BR">,
+    HTML_OPENING<"<P">,
+    HTML_OPENING<"<!--">,
+    {0, "<?XML", ANY_CASE<"<?XML">, "text/xml", Leading::whitespace_and_bom},
     {0, "#!", {}, "text/x-shellscript"},
 });
 
@@ -369,12 +369,12 @@ bool matches(const Signature& signature, Body body, const Starts& starts) noexce
 } // namespace
 
 std::span<const Signature> signatures() noexcept {
-    return table;
+    return TABLE;
 }
 
 std::optional<std::string_view> sniff(SniffedBody body) noexcept {
     const Starts starts(body);
-    for (const Signature& signature : table) {
+    for (const Signature& signature : TABLE) {
         if (matches(signature, body, starts)) {
             return signature.type;
         }

@@ -5,14 +5,14 @@
 namespace velum::assets {
 
 namespace {
-constexpr std::string_view opaque_origin = "null";
+constexpr std::string_view OPAQUE_ORIGIN = "null";
 }
 
 std::string window_origin(std::string_view created_with) {
     const auto url = url::parse(created_with);
     // An empty host (a "file" URL) names no origin either.
     if (!url || url->scheme() == "data" || !url->has_host() || url->hostname().empty()) {
-        return std::string(opaque_origin);
+        return std::string(OPAQUE_ORIGIN);
     }
     std::string origin;
     origin.append(url->scheme()).append("://").append(url->hostname());

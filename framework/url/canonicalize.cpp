@@ -18,7 +18,7 @@ struct SchemePort {
 };
 
 // https://url.spec.whatwg.org/#special-scheme
-constexpr std::array<SchemePort, 6> special_schemes{{
+constexpr std::array<SchemePort, 6> SPECIAL_SCHEMES{{
     {"ftp", 21},
     {"file", std::nullopt},
     {"http", 80},
@@ -65,7 +65,7 @@ bool is_special_scheme(std::string_view scheme) {
 }
 
 std::optional<std::uint16_t> default_port(std::string_view scheme) {
-    for (const auto& entry : special_schemes) {
+    for (const auto& entry : SPECIAL_SCHEMES) {
         if (entry.scheme == scheme) {
             return entry.port;
         }

@@ -20,9 +20,9 @@ using IdnaPtr = std::unique_ptr<UIDNA, IdnaCloser>;
 // CheckBidi true, CheckJoiners true, UseSTD3ASCIIRules false, Transitional_Processing false,
 // VerifyDnsLength false. ICU has no switch for CheckHyphens and VerifyDnsLength, so their
 // errors are masked out of the result instead.
-constexpr std::uint32_t idna_options =
+constexpr std::uint32_t IDNA_OPTIONS =
     UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII;
-constexpr std::uint32_t ignored_errors =
+constexpr std::uint32_t IGNORED_ERRORS =
     UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4 |
     UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG | UIDNA_ERROR_DOMAIN_NAME_TOO_LONG;
 
@@ -30,7 +30,7 @@ constexpr std::uint32_t ignored_errors =
 const UIDNA* converter() noexcept {
     static const IdnaPtr idna = [] {
         UErrorCode status = U_ZERO_ERROR;
-        IdnaPtr opened{uidna_openUTS46(idna_options, &status)};
+        IdnaPtr opened{uidna_openUTS46(IDNA_OPTIONS, &status)};
         return U_SUCCESS(status) ? std::move(opened) : IdnaPtr{};
     }();
     return idna.get();
@@ -44,7 +44,7 @@ struct Remap {
     std::string_view to;
 };
 #if U_ICU_VERSION_MAJOR_NUM < 76
-constexpr std::array<Remap, 11> newer_uts46_mappings{{
+constexpr std::array<Remap, 11> NEWER_UTS46_MAPPINGS{{
     {"\xD3\x80", "\xD3\x8F"},     // U+04C0 -> U+04CF
     {"\xE1\xA0\x8E", ""},         // U+180E, ignored
     {"\xE1\xBA\x9E", "\xC3\x9F"}, // U+1E9E -> U+00DF
@@ -58,17 +58,17 @@ constexpr std::array<Remap, 11> newer_uts46_mappings{{
     {"\xF0\xAF\xA1\xA8", "\xE3\x9B\xBC"}, // U+2F868 -> U+36FC
 }};
 #else
-constexpr std::array<Remap, 0> newer_uts46_mappings{};
+constexpr std::array<Remap, 0> NEWER_UTS46_MAPPINGS{};
 #endif
 
 std::string apply_newer_mappings(std::string_view domain) {
     std::string out;
     out.reserve(domain.size());
     while (!domain.empty()) {
-        const auto match = std::ranges::find_if(newer_uts46_mappings, [&](const Remap& remap) {
+        const auto match = std::ranges::find_if(NEWER_UTS46_MAPPINGS, [&](const Remap& remap) {
             return domain.starts_with(remap.from);
         });
-        if (match == newer_uts46_mappings.end()) {
+        if (match == NEWER_UTS46_MAPPINGS.end()) {
             out += domain.front();
             domain.remove_prefix(1);
         } else {
@@ -96,7 +96,7 @@ std::expected<std::string, ParseError> unicode_to_ascii(std::string_view input) 
             out.resize(static_cast<std::size_t>(length));
             continue;
         }
-        if (U_FAILURE(status) || (info.errors & ~ignored_errors) != 0) {
+        if (U_FAILURE(status) || (info.errors & ~IGNORED_ERRORS) != 0) {
             return std::unexpected(ParseError::invalid_domain);
         }
         out.resize(static_cast<std::size_t>(length));

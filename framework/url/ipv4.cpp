@@ -10,7 +10,7 @@ namespace {
 
 // Any value above this already fails every check, so parsing saturates here and never
 // overflows on long digit runs.
-constexpr std::uint64_t saturated = std::uint64_t{1} << 33;
+constexpr std::uint64_t SATURATED = std::uint64_t{1} << 33;
 
 // https://url.spec.whatwg.org/#ipv4-number-parser
 std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) noexcept {
@@ -40,7 +40,7 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) noexcept 
         } else {
             return std::nullopt;
         }
-        value = std::min(value * radix + digit, saturated);
+        value = std::min(value * radix + digit, SATURATED);
     }
     return value;
 }

@@ -13,7 +13,7 @@
 namespace velum::url {
 namespace {
 
-constexpr int eof = -1;
+constexpr int EOF_CODE_POINT = -1;
 
 // What a state tells the machine after its run.
 enum class Flow : unsigned char { go_on, stop };
@@ -98,7 +98,7 @@ private:
     int c() const noexcept {
         return pointer_ < size()
                    ? static_cast<unsigned char>(input_[static_cast<std::size_t>(pointer_)])
-                   : eof;
+                   : EOF_CODE_POINT;
     }
     std::ptrdiff_t size() const noexcept { return static_cast<std::ptrdiff_t>(input_.size()); }
     std::string_view remaining() const noexcept {
@@ -121,7 +121,7 @@ private:
         buffer_start_ = pointer_ + 1;
     }
     bool is_end_of_authority(int ch) const noexcept {
-        return ch == eof || ch == '/' || ch == '?' || ch == '#' ||
+        return ch == EOF_CODE_POINT || ch == '/' || ch == '?' || ch == '#' ||
                (ch == '\\' && url_.is_special());
     }
     void copy_authority_from_base();
@@ -196,7 +196,7 @@ void Parser::copy_authority_from_base() {
 // https://url.spec.whatwg.org/#scheme-start-state
 Step Parser::scheme_start() {
     // Step 1: an ASCII alpha begins the scheme.
-    if (c() != eof && chars::is_alpha(static_cast<char>(c()))) {
+    if (c() != EOF_CODE_POINT && chars::is_alpha(static_cast<char>(c()))) {
         state_ = State::scheme;
         buffer_start_ = pointer_;
         return Flow::go_on;
@@ -330,7 +330,7 @@ Step Parser::relative() {
     } else if (ch == '#') {
         url_.assign(url_.fragment, "");
         go(State::fragment);
-    } else if (ch != eof) {
+    } else if (ch != EOF_CODE_POINT) {
         // Step 5.3: a relative path replaces the base's last segment.
         url_.query.reset();
         url_.shorten_path();
@@ -464,7 +464,7 @@ Step Parser::host() {
 Step Parser::port() {
     const int ch = c();
     // Step 1.
-    if (ch != eof && chars::is_digit(static_cast<char>(ch))) {
+    if (ch != EOF_CODE_POINT && chars::is_digit(static_cast<char>(ch))) {
         return Flow::go_on;
     }
     // Step 2.
@@ -524,7 +524,7 @@ Step Parser::file() {
         } else if (ch == '#') {
             url_.assign(url_.fragment, "");
             go(State::fragment);
-        } else if (ch != eof) {
+        } else if (ch != EOF_CODE_POINT) {
             url_.query.reset();
             // Step 4.4.2-4.4.3: a drive letter starts a new path.
             if (!chars::starts_with_windows_drive_letter(from_pointer())) {
@@ -570,7 +570,7 @@ Step Parser::file_slash() {
 Step Parser::file_host() {
     const int ch = c();
     // Step 2: keep collecting the host.
-    if (!(ch == eof || ch == '/' || ch == '\\' || ch == '?' || ch == '#')) {
+    if (!(ch == EOF_CODE_POINT || ch == '/' || ch == '\\' || ch == '?' || ch == '#')) {
         return Flow::go_on;
     }
     // Step 1.1: a drive letter is the first path segment, not a host; the buffer goes on to
@@ -614,7 +614,7 @@ Step Parser::path_start() {
         // Step 3.
         url_.assign(url_.fragment, "");
         go(State::fragment);
-    } else if (ch != eof) {
+    } else if (ch != EOF_CODE_POINT) {
         // Step 4.
         go(State::path, ch != '/' ? -1 : 0);
     } else if (override_ && !url_.host) {
@@ -689,7 +689,7 @@ Step Parser::opaque_path() {
         // the removal of that query or fragment.
         const std::string_view rest = remaining();
         url_.path += (rest.starts_with('?') || rest.starts_with('#')) ? "%20" : " ";
-    } else if (ch != eof) {
+    } else if (ch != EOF_CODE_POINT) {
         // Step 4.
         const char byte = static_cast<char>(ch);
         percent_encode_append(url_.path, std::string_view{&byte, 1}, EncodeSet::c0_control);
@@ -722,7 +722,7 @@ Step Parser::query() {
 // https://url.spec.whatwg.org/#fragment-state
 Step Parser::fragment() {
     // Step 1: the rest of the input, encoded with the fragment percent-encode set.
-    if (c() != eof) {
+    if (c() != EOF_CODE_POINT) {
         if (!url_.fragment) {
             url_.assign(url_.fragment, "");
         }

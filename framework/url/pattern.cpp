@@ -190,17 +190,17 @@ std::expected<Pattern, PatternError> Pattern::create_from_init(const PatternInit
     }
     // 8-10. Compile the protocol, username and password components with default options.
     auto protocol =
-        Component::compile(*processed->protocol, &pattern_encode::protocol, default_part_options);
+        Component::compile(*processed->protocol, &pattern_encode::protocol, DEFAULT_PART_OPTIONS);
     if (!protocol) {
         return std::unexpected(protocol.error());
     }
     auto username =
-        Component::compile(*processed->username, &pattern_encode::username, default_part_options);
+        Component::compile(*processed->username, &pattern_encode::username, DEFAULT_PART_OPTIONS);
     if (!username) {
         return std::unexpected(username.error());
     }
     auto password =
-        Component::compile(*processed->password, &pattern_encode::password, default_part_options);
+        Component::compile(*processed->password, &pattern_encode::password, DEFAULT_PART_OPTIONS);
     if (!password) {
         return std::unexpected(password.error());
     }
@@ -210,25 +210,25 @@ std::expected<Pattern, PatternError> Pattern::create_from_init(const PatternInit
                                        hostname_pattern_is_ipv6_address(*processed->hostname)
                                            ? &pattern_encode::ipv6_hostname
                                            : &pattern_encode::hostname,
-                                       hostname_part_options);
+                                       HOSTNAME_PART_OPTIONS);
     if (!hostname) {
         return std::unexpected(hostname.error());
     }
     // 12. Compile the port component with default options.
-    auto port = Component::compile(*processed->port, &pattern_encode::port, default_part_options);
+    auto port = Component::compile(*processed->port, &pattern_encode::port, DEFAULT_PART_OPTIONS);
     if (!port) {
         return std::unexpected(port.error());
     }
     // 13. Let compileOptions be a copy of the default options with the ignore case property
     //     set to options["ignoreCase"].
-    const PartOptions compile_options = with_ignore_case(default_part_options, options.ignore_case);
+    const PartOptions compile_options = with_ignore_case(DEFAULT_PART_OPTIONS, options.ignore_case);
     // 14-15. Compile the pathname with the pathname options when the protocol component
     //        matches a special scheme, and as an opaque pathname otherwise.
     const bool special = protocol_component_matches_special_scheme(*protocol);
     auto pathname = Component::compile(
         *processed->pathname,
         special ? &pattern_encode::pathname : &pattern_encode::opaque_pathname,
-        special ? with_ignore_case(pathname_part_options, options.ignore_case) : compile_options);
+        special ? with_ignore_case(PATHNAME_PART_OPTIONS, options.ignore_case) : compile_options);
     if (!pathname) {
         return std::unexpected(pathname.error());
     }

@@ -12,9 +12,9 @@ namespace {
 
 // Bounds on one match, so that no pattern and input can make a test run or grow without end.
 // Real components are short and their expressions simple; these sit far above what they need.
-constexpr std::uint32_t match_limit = 1'000'000;
-constexpr std::uint32_t depth_limit = 100'000;
-constexpr std::uint32_t heap_limit_kib = 16 * 1024;
+constexpr std::uint32_t MATCH_LIMIT = 1'000'000;
+constexpr std::uint32_t DEPTH_LIMIT = 100'000;
+constexpr std::uint32_t HEAP_LIMIT_KIB = 16 * 1024;
 
 std::expected<std::unique_ptr<pcre2_code, PcreCodeDeleter>, PatternError>
 compile_pcre(const std::string& source, bool ignore_case) {
@@ -86,9 +86,9 @@ Component::compile(std::string_view input, EncodingCallback encode, const PartOp
     if (!component.match_context_) {
         return std::unexpected(PatternError::invalid_regexp);
     }
-    pcre2_set_match_limit(component.match_context_.get(), match_limit);
-    pcre2_set_depth_limit(component.match_context_.get(), depth_limit);
-    pcre2_set_heap_limit(component.match_context_.get(), heap_limit_kib);
+    pcre2_set_match_limit(component.match_context_.get(), MATCH_LIMIT);
+    pcre2_set_depth_limit(component.match_context_.get(), DEPTH_LIMIT);
+    pcre2_set_heap_limit(component.match_context_.get(), HEAP_LIMIT_KIB);
     // 6. Let pattern string be the result of running generate a pattern string given part list
     //    and options.
     component.pattern_string_ = generate_pattern_string(*parts, options);

@@ -204,7 +204,7 @@ ConstructorStringParser::compute_protocol_matches_special_scheme() {
     // 2. Let protocol component be the result of compiling a component given protocol string,
     //    canonicalize a protocol, and default options.
     auto protocol =
-        Component::compile(protocol_string, &pattern_encode::protocol, default_part_options);
+        Component::compile(protocol_string, &pattern_encode::protocol, DEFAULT_PART_OPTIONS);
     if (!protocol) {
         return std::unexpected(protocol.error());
     }

@@ -36,7 +36,7 @@ void append_regexp_part(std::string& result, const Part& part, const PartOptions
     if (part.type == PartType::segment_wildcard) {
         regexp_value = generate_segment_wildcard_regexp(options);
     } else if (part.type == PartType::full_wildcard) {
-        regexp_value = full_wildcard_regexp_value;
+        regexp_value = FULL_WILDCARD_REGEXP_VALUE;
     }
     const std::string_view modifier = modifier_string(part.modifier);
     const bool single =
@@ -245,7 +245,7 @@ std::string generate_pattern_string(const std::vector<Part>& parts, const PartOp
             } else {
                 // 2. Append "(" + full wildcard regexp value + ")".
                 result += "(";
-                result += full_wildcard_regexp_value;
+                result += FULL_WILDCARD_REGEXP_VALUE;
                 result += ")";
             }
         }

@@ -179,7 +179,7 @@ std::expected<void, PatternError> PatternParser::add_part(std::string prefix,
     if (regexp_or_wildcard_token == nullptr) {
         regexp_value = segment_wildcard_regexp_;
     } else if (regexp_or_wildcard_token->type == TokenType::asterisk) {
-        regexp_value = full_wildcard_regexp_value;
+        regexp_value = FULL_WILDCARD_REGEXP_VALUE;
     } else {
         regexp_value = regexp_or_wildcard_token->value;
     }
@@ -188,7 +188,7 @@ std::expected<void, PatternError> PatternParser::add_part(std::string prefix,
     if (regexp_value == segment_wildcard_regexp_) {
         type = PartType::segment_wildcard;
         regexp_value.clear();
-    } else if (regexp_value == full_wildcard_regexp_value) {
+    } else if (regexp_value == FULL_WILDCARD_REGEXP_VALUE) {
         type = PartType::full_wildcard;
         regexp_value.clear();
     }

@@ -37,16 +37,16 @@ struct PartOptions {
 };
 
 // https://urlpattern.spec.whatwg.org/#default-options
-inline constexpr PartOptions default_part_options{};
+inline constexpr PartOptions DEFAULT_PART_OPTIONS{};
 // https://urlpattern.spec.whatwg.org/#hostname-options
-inline constexpr PartOptions hostname_part_options{".", "", false};
+inline constexpr PartOptions HOSTNAME_PART_OPTIONS{".", "", false};
 // https://urlpattern.spec.whatwg.org/#pathname-options
-inline constexpr PartOptions pathname_part_options{"/", "/", false};
+inline constexpr PartOptions PATHNAME_PART_OPTIONS{"/", "/", false};
 
 // https://urlpattern.spec.whatwg.org/#encoding-callback
 using EncodingCallback = std::expected<std::string, PatternError> (*)(std::string_view);
 
 // https://urlpattern.spec.whatwg.org/#full-wildcard-regexp-value
-inline constexpr std::string_view full_wildcard_regexp_value = ".*";
+inline constexpr std::string_view FULL_WILDCARD_REGEXP_VALUE = ".*";
 
 } // namespace velum::url

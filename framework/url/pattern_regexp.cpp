@@ -7,17 +7,17 @@
 namespace velum::url {
 namespace {
 
-constexpr std::string_view word_body = "A-Za-z0-9_";
-constexpr std::string_view digit_body = "0-9";
+constexpr std::string_view WORD_BODY = "A-Za-z0-9_";
+constexpr std::string_view DIGIT_BODY = "0-9";
 // ECMAScript WhiteSpace and LineTerminator code points.
-constexpr std::string_view space_body = "\\x{9}-\\x{d}\\x{20}\\x{a0}\\x{1680}\\x{2000}-\\x{200a}"
+constexpr std::string_view SPACE_BODY = "\\x{9}-\\x{d}\\x{20}\\x{a0}\\x{1680}\\x{2000}-\\x{200a}"
                                         "\\x{2028}\\x{2029}\\x{202f}\\x{205f}\\x{3000}\\x{feff}";
 // "." without the "s" flag: every code point but the line terminators.
-constexpr std::string_view any_but_line_terminator = "[^\\x{a}\\x{d}\\x{2028}\\x{2029}]";
-constexpr std::string_view any_code_point = "(?s:.)";
-constexpr std::string_view word_boundary =
+constexpr std::string_view ANY_BUT_LINE_TERMINATOR = "[^\\x{a}\\x{d}\\x{2028}\\x{2029}]";
+constexpr std::string_view ANY_CODE_POINT = "(?s:.)";
+constexpr std::string_view WORD_BOUNDARY =
     "(?:(?<=[A-Za-z0-9_])(?![A-Za-z0-9_])|(?<![A-Za-z0-9_])(?=[A-Za-z0-9_]))";
-constexpr std::string_view not_word_boundary =
+constexpr std::string_view NOT_WORD_BOUNDARY =
     "(?:(?<=[A-Za-z0-9_])(?=[A-Za-z0-9_])|(?<![A-Za-z0-9_])(?![A-Za-z0-9_]))";
 
 std::string hex_escape(char32_t code_point) {
@@ -80,9 +80,9 @@ CodePointSet complex_set(std::string expression) {
 
 CodePointSet complement(const CodePointSet& set) {
     if (set.simple()) {
-        return complex_set(set.body.empty() ? std::string(any_code_point) : "[^" + set.body + "]");
+        return complex_set(set.body.empty() ? std::string(ANY_CODE_POINT) : "[^" + set.body + "]");
     }
-    return complex_set("(?:(?!" + set.expression() + ")" + std::string(any_code_point) + ")");
+    return complex_set("(?:(?!" + set.expression() + ")" + std::string(ANY_CODE_POINT) + ")");
 }
 
 class Translator {
@@ -183,7 +183,7 @@ std::expected<PcreRegexp, PatternError> Translator::run() {
             break;
         case '.':
             next();
-            output_ += any_but_line_terminator;
+            output_ += ANY_BUT_LINE_TERMINATOR;
             break;
         case '{':
             if (auto quantifier = translate_quantifier(); !quantifier) {
@@ -416,21 +416,21 @@ std::expected<std::string, PatternError> Translator::translate_escape() {
     const char32_t c = next();
     switch (c) {
     case 'd':
-        return "[" + std::string(digit_body) + "]";
+        return "[" + std::string(DIGIT_BODY) + "]";
     case 'D':
-        return "[^" + std::string(digit_body) + "]";
+        return "[^" + std::string(DIGIT_BODY) + "]";
     case 'w':
-        return "[" + std::string(word_body) + "]";
+        return "[" + std::string(WORD_BODY) + "]";
     case 'W':
-        return "[^" + std::string(word_body) + "]";
+        return "[^" + std::string(WORD_BODY) + "]";
     case 's':
-        return "[" + std::string(space_body) + "]";
+        return "[" + std::string(SPACE_BODY) + "]";
     case 'S':
-        return "[^" + std::string(space_body) + "]";
+        return "[^" + std::string(SPACE_BODY) + "]";
     case 'b':
-        return std::string(word_boundary);
+        return std::string(WORD_BOUNDARY);
     case 'B':
-        return std::string(not_word_boundary);
+        return std::string(NOT_WORD_BOUNDARY);
     case 'p':
     case 'P':
         return property_escape(c == 'P');
@@ -480,17 +480,17 @@ Translator::class_operand(std::optional<char32_t>& character) {
         const char32_t e = next();
         switch (e) {
         case 'd':
-            return CodePointSet{std::string(digit_body), {}};
+            return CodePointSet{std::string(DIGIT_BODY), {}};
         case 'D':
-            return complex_set("[^" + std::string(digit_body) + "]");
+            return complex_set("[^" + std::string(DIGIT_BODY) + "]");
         case 'w':
-            return CodePointSet{std::string(word_body), {}};
+            return CodePointSet{std::string(WORD_BODY), {}};
         case 'W':
-            return complex_set("[^" + std::string(word_body) + "]");
+            return complex_set("[^" + std::string(WORD_BODY) + "]");
         case 's':
-            return CodePointSet{std::string(space_body), {}};
+            return CodePointSet{std::string(SPACE_BODY), {}};
         case 'S':
-            return complex_set("[^" + std::string(space_body) + "]");
+            return complex_set("[^" + std::string(SPACE_BODY) + "]");
         case 'p':
         case 'P': {
             auto property = property_escape(e == 'P');

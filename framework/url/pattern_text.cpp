@@ -5,7 +5,7 @@
 namespace velum::url::pattern_text {
 namespace {
 
-constexpr char32_t replacement_character = 0xFFFD;
+constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
 
 struct Sequence {
     std::size_t length; // bytes that belong to it
@@ -61,7 +61,7 @@ std::string to_scalar_values(std::string_view input) {
         if (sequence.valid) {
             output.append(input.substr(index, sequence.length));
         } else {
-            append_utf8(output, replacement_character);
+            append_utf8(output, REPLACEMENT_CHARACTER);
         }
         index += sequence.length;
     }

@@ -25,45 +25,45 @@ constexpr Table make_c0_control() {
     return table;
 }
 
-constexpr Table c0_control_set = make_c0_control();
+constexpr Table C0_CONTROL_SET = make_c0_control();
 // https://url.spec.whatwg.org/#fragment-percent-encode-set
-constexpr Table fragment_set = with(c0_control_set, " \"<>`");
+constexpr Table FRAGMENT_SET = with(C0_CONTROL_SET, " \"<>`");
 // https://url.spec.whatwg.org/#query-percent-encode-set
-constexpr Table query_set = with(c0_control_set, " \"#<>");
+constexpr Table QUERY_SET = with(C0_CONTROL_SET, " \"#<>");
 // https://url.spec.whatwg.org/#special-query-percent-encode-set
-constexpr Table special_query_set = with(query_set, "'");
+constexpr Table SPECIAL_QUERY_SET = with(QUERY_SET, "'");
 // https://url.spec.whatwg.org/#path-percent-encode-set
-constexpr Table path_set = with(query_set, "?^`{}");
+constexpr Table PATH_SET = with(QUERY_SET, "?^`{}");
 // https://url.spec.whatwg.org/#userinfo-percent-encode-set
-constexpr Table userinfo_set = with(path_set, "/:;=@[\\]|");
+constexpr Table USERINFO_SET = with(PATH_SET, "/:;=@[\\]|");
 // https://url.spec.whatwg.org/#component-percent-encode-set
-constexpr Table component_set = with(userinfo_set, "$%&+,");
+constexpr Table COMPONENT_SET = with(USERINFO_SET, "$%&+,");
 // https://url.spec.whatwg.org/#application-x-www-form-urlencoded-percent-encode-set
-constexpr Table form_set = with(component_set, "!'()~");
+constexpr Table FORM_SET = with(COMPONENT_SET, "!'()~");
 
 constexpr const Table& table_of(EncodeSet set) noexcept {
     switch (set) {
     case EncodeSet::c0_control:
-        return c0_control_set;
+        return C0_CONTROL_SET;
     case EncodeSet::fragment:
-        return fragment_set;
+        return FRAGMENT_SET;
     case EncodeSet::query:
-        return query_set;
+        return QUERY_SET;
     case EncodeSet::special_query:
-        return special_query_set;
+        return SPECIAL_QUERY_SET;
     case EncodeSet::path:
-        return path_set;
+        return PATH_SET;
     case EncodeSet::userinfo:
-        return userinfo_set;
+        return USERINFO_SET;
     case EncodeSet::component:
-        return component_set;
+        return COMPONENT_SET;
     case EncodeSet::form:
-        return form_set;
+        return FORM_SET;
     }
-    return form_set;
+    return FORM_SET;
 }
 
-constexpr std::string_view upper_hex = "0123456789ABCDEF";
+constexpr std::string_view UPPER_HEX = "0123456789ABCDEF";
 
 template <typename Text> void encode_into(Text& out, std::string_view input, EncodeSet set) {
     const Table& table = table_of(set);
@@ -74,7 +74,7 @@ template <typename Text> void encode_into(Text& out, std::string_view input, Enc
         if (table[byte]) {
             out.append(input, run_start, i - run_start);
             // https://url.spec.whatwg.org/#percent-encode
-            const char escape[3] = {'%', upper_hex[byte >> 4], upper_hex[byte & 0x0F]};
+            const char escape[3] = {'%', UPPER_HEX[byte >> 4], UPPER_HEX[byte & 0x0F]};
             out.append(escape, 3);
             run_start = i + 1;
         }

@@ -44,7 +44,7 @@ std::expected<Url, ParseError> Url::from_record(const UrlRecord& record) {
         (needs_path_guard(record) ? 2 : 0) + record.path.size() +
         (record.query ? 1 + record.query->size() : 0) +
         (record.fragment ? 1 + record.fragment->size() : 0);
-    // Offsets are 32 bits; `absent` is reserved.
+    // Offsets are 32 bits; `ABSENT` is reserved.
     if (size >= std::numeric_limits<std::uint32_t>::max()) {
         return std::unexpected(ParseError::too_long);
     }

@@ -28,17 +28,17 @@ std::string_view Url::hash() const noexcept {
 }
 
 std::optional<std::string_view> Url::query() const noexcept {
-    if (offsets_.query_begin == absent) {
+    if (offsets_.query_begin == ABSENT) {
         return std::nullopt;
     }
-    const std::uint32_t end = offsets_.fragment_begin == absent
+    const std::uint32_t end = offsets_.fragment_begin == ABSENT
                                   ? static_cast<std::uint32_t>(buffer_.size())
                                   : offsets_.fragment_begin - 1;
     return slice(offsets_.query_begin, end);
 }
 
 std::optional<std::string_view> Url::fragment() const noexcept {
-    if (offsets_.fragment_begin == absent) {
+    if (offsets_.fragment_begin == ABSENT) {
         return std::nullopt;
     }
     return slice(offsets_.fragment_begin, static_cast<std::uint32_t>(buffer_.size()));

@@ -87,9 +87,9 @@ public:
     static std::expected<Url, ParseError> from_record(const UrlRecord& record);
 
 private:
-    static constexpr std::uint32_t absent = UINT32_MAX;
+    static constexpr std::uint32_t ABSENT = UINT32_MAX;
 
-    // Ranges of buffer_; query_begin and fragment_begin are `absent` when null.
+    // Ranges of buffer_; query_begin and fragment_begin are `ABSENT` when null.
     struct Offsets {
         std::uint32_t scheme_end = 0;
         std::uint32_t username_begin = 0;
@@ -101,8 +101,8 @@ private:
         std::uint32_t port_end = 0;
         std::uint32_t path_begin = 0;
         std::uint32_t path_end = 0;
-        std::uint32_t query_begin = absent;
-        std::uint32_t fragment_begin = absent;
+        std::uint32_t query_begin = ABSENT;
+        std::uint32_t fragment_begin = ABSENT;
     };
 
     std::string_view slice(std::uint32_t begin, std::uint32_t end) const noexcept {

@@ -3,7 +3,7 @@
 namespace velum::url {
 namespace {
 
-constexpr std::string_view replacement = "\xEF\xBF\xBD";
+constexpr std::string_view REPLACEMENT = "\xEF\xBF\xBD";
 
 // Length of the valid UTF-8 sequence at the start of `bytes`, or 0 with `invalid_length` set
 // to the length of the maximal invalid subpart to replace.
@@ -52,7 +52,7 @@ std::string utf8_decode_without_bom(std::string_view bytes) {
         std::size_t invalid_length = 0;
         const std::size_t length = valid_sequence(bytes, invalid_length);
         if (length == 0) {
-            out += replacement;
+            out += REPLACEMENT;
             bytes.remove_prefix(invalid_length);
         } else {
             out += bytes.substr(0, length);

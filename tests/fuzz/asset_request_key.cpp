@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
     const std::string uri = (data[0] & 1) != 0
-                                ? std::string(assets::local_content_origin) + std::string(rest)
+                                ? std::string(assets::LOCAL_CONTENT_ORIGIN) + std::string(rest)
                                 : std::string(rest);
     const std::string path = assets::request_path(uri);
     if (!velum::url::is_valid_utf8(path)) {

@@ -49,7 +49,7 @@ std::optional<Displacement> place(const std::vector<std::size_t>& bucket,
 
 std::optional<Layout> try_seed(const std::vector<std::string>& keys, std::uint64_t seed) {
     const std::size_t bucket_count =
-        (keys.size() + velum::assets::keys_per_bucket - 1) / velum::assets::keys_per_bucket;
+        (keys.size() + velum::assets::KEYS_PER_BUCKET - 1) / velum::assets::KEYS_PER_BUCKET;
     std::vector<KeyHash> hashes;
     std::vector<std::vector<std::size_t>> buckets(bucket_count);
     for (std::size_t i = 0; i < keys.size(); ++i) {

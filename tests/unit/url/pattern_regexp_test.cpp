@@ -19,7 +19,7 @@ std::expected<std::string, PatternError> identity(std::string_view value) {
 }
 
 std::expected<Component, PatternError> compile(std::string_view pattern, bool ignore_case = false) {
-    velum::url::PartOptions options = velum::url::default_part_options;
+    velum::url::PartOptions options = velum::url::DEFAULT_PART_OPTIONS;
     options.ignore_case = ignore_case;
     return Component::compile(pattern, &identity, options);
 }

@@ -38,8 +38,8 @@ TEST(PatternString, ReadsBackAsTheSameParts) {
                                                     "/:foo([^/]+?)",   "/{a:b}",
                                                     "/:foo.html",      ":foo/{(\\d)}*",
                                                     "{x/:y}?/z",       "/:\xC3\xA9t\xC3\xA9/x"};
-    for (const auto& options : {velum::url::pathname_part_options, velum::url::default_part_options,
-                                velum::url::hostname_part_options}) {
+    for (const auto& options : {velum::url::PATHNAME_PART_OPTIONS, velum::url::DEFAULT_PART_OPTIONS,
+                                velum::url::HOSTNAME_PART_OPTIONS}) {
         for (const std::string_view pattern : patterns) {
             const auto parts = velum::url::parse_pattern_string(pattern, options, &identity);
             ASSERT_TRUE(parts.has_value()) << pattern;
