@@ -13,8 +13,8 @@ FUZZ_LONG_SECONDS ?= 600
 # The framework rooms whose unit tests run once more under a sanitizer: the single-instance
 # engine's threads under ThreadSanitizer; the image, menu and resources components' memory under
 # AddressSanitizer. A room whose tests are not in the tree yet is passed over.
-TSAN_ROOMS ?= single_instance
-ASAN_ROOMS ?= image menu resources
+TSAN_ROOMS ?= components_single_instance
+ASAN_ROOMS ?= components_image components_menu components_resources
 
 # The unit tests that read the build's host, plain and on-display, run once more in a build for
 # another host, so that none of them takes the default host for granted.

@@ -219,7 +219,7 @@ TEST_F(Registration, RegisterSchemesWithoutSchemesDoesNothing) {
 TEST_F(Registration, ThisProgramIsNamedAfterItsExecutable) {
     const auto handler = this_program_entry(std::nullopt);
     ASSERT_TRUE(handler) << handler.error().description;
-    EXPECT_EQ(handler->file_name, "unit_framework_deep_link-handler.desktop");
+    EXPECT_EQ(handler->file_name, "unit_framework_components_deep_link-handler.desktop");
     EXPECT_EQ(handler->name, handler->file_name);
     EXPECT_EQ(handler->applications_folder, applications());
 }
