@@ -4,6 +4,7 @@
 // components, checked by a command access table as the application's own are. Website data stays
 // in a folder of the test's own, never in the user's. Without a display the tests are skipped.
 #include "app/application.hpp"
+#include "app/glib_ptr.hpp"
 #include "app/state.hpp"
 #include "ipc/acl_state.hpp"
 #include "support/scratch.hpp"
@@ -116,6 +117,53 @@ protected:
             .build();
     }
 
+    // Loads an empty page of an origin of its own into window "main", so that what a script
+    // leaves behind goes with it, and waits until it shows; script sent while the blank page is
+    // still being replaced could land in the page that goes away.
+    void load_fresh_page() {
+        const std::string address = "https://velum.test/" + std::to_string(++loads_);
+        webkit_web_view_load_html(web_view("main"), "<!doctype html><title>page</title>",
+                                  address.c_str());
+        ASSERT_TRUE(iterate_until([&] {
+            const char* uri = webkit_web_view_get_uri(web_view("main"));
+            return webkit_web_view_is_loading(web_view("main")) == FALSE && uri != nullptr &&
+                   uri == address;
+        }));
+    }
+
+    // The JSON text of what the async function body `body` returns in the page of `view`
+    // (window "main"'s by default); a thrown error as "error: " and its message.
+    std::string run_script(const std::string& body, WebKitWebView* view = nullptr) {
+        struct Outcome {
+            bool done = false;
+            std::string json;
+        };
+        // Shared with the callback, which may come after a timed-out wait.
+        const auto outcome = std::make_shared<Outcome>();
+        webkit_web_view_call_async_javascript_function(
+            view != nullptr ? view : web_view("main"), body.c_str(), -1, nullptr, nullptr, nullptr,
+            nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data) noexcept {
+                const std::unique_ptr<std::shared_ptr<Outcome>> kept(
+                    static_cast<std::shared_ptr<Outcome>*>(data));
+                auto& out = **kept;
+                GError* error = nullptr;
+                const velum::GObjectPtr<JSCValue> value =
+                    velum::take_ref(webkit_web_view_call_async_javascript_function_finish(
+                        WEBKIT_WEB_VIEW(source), result, &error));
+                if (const velum::GErrorPtr failed{error}) {
+                    out.json = std::string("error: ") + failed->message;
+                } else {
+                    const velum::GCharPtr text(jsc_value_to_json(value.get(), 0));
+                    out.json = text ? text.get() : "undefined";
+                }
+                out.done = true;
+            },
+            new std::shared_ptr<Outcome>(outcome));
+        EXPECT_TRUE(iterate_until([&] { return outcome->done; })) << body;
+        return outcome->json;
+    }
+
     static bool iterate_until(const std::function<bool()>& done,
                               std::chrono::milliseconds limit = std::chrono::seconds(30)) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -136,6 +184,7 @@ protected:
     test_support::TempFolder folder_;
     test_support::EnvironmentGuard environment_;
     std::unique_ptr<velum::Application> app_;
+    int loads_ = 0;
 };
 
 } // namespace display_app

@@ -199,54 +199,20 @@ protected:
         webkit_user_content_manager_add_filter(manager(), saved->filter.get());
     }
 
-    // A page of an origin of its own, so that what a script leaves behind goes with it.
     void load_page() {
-        const std::string address = "https://velum.test/" + std::to_string(++loads_);
-        webkit_web_view_load_html(web_view("main"), "<!doctype html><title>page</title>",
-                                  address.c_str());
-        ASSERT_TRUE(iterate_until([&] {
-            const char* uri = webkit_web_view_get_uri(web_view("main"));
-            return webkit_web_view_is_loading(web_view("main")) == FALSE && uri != nullptr &&
-                   uri == address;
-        }));
+        load_fresh_page();
         ASSERT_EQ(run("return typeof __VELUM__.core.invoke"), "function");
     }
 
-    // What the async function body `body` returns in the page of `view` (the main window's by
-    // default), as JSON; a thrown error as text.
     json run(const std::string& body, WebKitWebView* view = nullptr) {
-        struct Outcome {
-            bool done = false;
-            json value;
-        };
-        // Shared with the callback, which may come after a timed-out wait.
-        const auto outcome = std::make_shared<Outcome>();
-        webkit_web_view_call_async_javascript_function(
-            view != nullptr ? view : web_view("main"), body.c_str(), -1, nullptr, nullptr, nullptr,
-            nullptr,
-            [](GObject* source, GAsyncResult* result, gpointer data) noexcept {
-                const std::unique_ptr<std::shared_ptr<Outcome>> kept(
-                    static_cast<std::shared_ptr<Outcome>*>(data));
-                auto& out = **kept;
-                GError* error = nullptr;
-                const velum::GObjectPtr<JSCValue> value =
-                    velum::take_ref(webkit_web_view_call_async_javascript_function_finish(
-                        WEBKIT_WEB_VIEW(source), result, &error));
-                if (const velum::GErrorPtr failed{error}) {
-                    out.value = std::string("error: ") + failed->message;
-                } else {
-                    const velum::GCharPtr text(jsc_value_to_json(value.get(), 0));
-                    out.value = json::parse(text ? text.get() : "null");
-                }
-                out.done = true;
-            },
-            new std::shared_ptr<Outcome>(outcome));
-        EXPECT_TRUE(iterate_until([&] { return outcome->done; })) << body;
-        return outcome->value;
+        const std::string text = run_script(body, view);
+        if (text.starts_with("error: ")) {
+            return text;
+        }
+        return text == "undefined" ? json(nullptr) : json::parse(text);
     }
 
     std::unique_ptr<MessageWatch> messages_;
-    int loads_ = 0;
 };
 
 // The outcome of each case in turn, as {resolved: value} or {rejected: text}.

@@ -29,53 +29,12 @@ protected:
         return context;
     }
 
-    // A page of its own origin; script sent while the blank page is still being replaced could
-    // land in the page that goes away.
     void load_page() {
-        const std::string address = "https://velum.test/" + std::to_string(++loads_);
-        webkit_web_view_load_html(web_view("main"), "<!doctype html><title>t</title>",
-                                  address.c_str());
-        ASSERT_TRUE(iterate_until([&] {
-            const char* uri = webkit_web_view_get_uri(web_view("main"));
-            return webkit_web_view_is_loading(web_view("main")) == FALSE && uri != nullptr &&
-                   uri == address;
-        }));
+        load_fresh_page();
         ASSERT_EQ(run("return typeof __VELUM__"), "\"object\"");
     }
 
-    // The JSON of what the async function body `body` returns in the page.
-    std::string run(const std::string& body) {
-        struct Outcome {
-            bool done = false;
-            std::string json;
-        };
-        // Shared with the callback, which may come after a timed-out wait.
-        auto* outcome = new std::shared_ptr<Outcome>(std::make_shared<Outcome>());
-        const std::shared_ptr<Outcome> answer = *outcome;
-        webkit_web_view_call_async_javascript_function(
-            web_view("main"), body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-            [](GObject* source, GAsyncResult* result, gpointer data) {
-                const std::unique_ptr<std::shared_ptr<Outcome>> kept(
-                    static_cast<std::shared_ptr<Outcome>*>(data));
-                auto& out = **kept;
-                GError* error = nullptr;
-                JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
-                    WEBKIT_WEB_VIEW(source), result, &error);
-                if (value != nullptr) {
-                    char* json = jsc_value_to_json(value, 0);
-                    out.json = json != nullptr ? json : "undefined";
-                    g_free(json);
-                    g_object_unref(value);
-                } else {
-                    out.json = std::string("error: ") + (error ? error->message : "");
-                    g_clear_error(&error);
-                }
-                out.done = true;
-            },
-            outcome);
-        EXPECT_TRUE(iterate_until([&] { return answer->done; })) << body;
-        return answer->json;
-    }
+    std::string run(const std::string& body) { return run_script(body); }
 
     // What the page collected in `window.heard`, once it holds `count` entries.
     std::string heard(std::size_t count) {
@@ -88,7 +47,6 @@ protected:
     }
 
     std::array<std::string_view, 1> global_api_{velum::js::page_api_script};
-    int loads_ = 0;
 };
 
 TEST_F(DeliveryOnDisplay, ACallbackGetsItsPayloadIntactFromAnyThread) {
