@@ -23,30 +23,9 @@ protected:
 
     velum::Context context() override { return mirvex::inner(mirvex::PageSet{}); }
 
-    // Runs a script in the main frame and returns its result as JSON.
-    nlohmann::json evaluate(const char* script) {
-        struct Pending {
-            bool done = false;
-            std::string json;
-        } pending;
-        webkit_web_view_evaluate_javascript(
-            web_view("main"), script, -1, nullptr, nullptr, nullptr,
-            [](GObject* view, GAsyncResult* result, gpointer data) noexcept {
-                auto& out = *static_cast<Pending*>(data);
-                const velum::GObjectPtr<JSCValue> value =
-                    velum::take_ref(webkit_web_view_evaluate_javascript_finish(
-                        WEBKIT_WEB_VIEW(view), result, nullptr));
-                if (value) {
-                    const velum::GCharPtr json(jsc_value_to_json(value.get(), 0));
-                    out.json = json ? json.get() : "null";
-                }
-                out.done = true;
-            },
-            &pending);
-        while (!pending.done) {
-            g_main_context_iteration(nullptr, TRUE);
-        }
-        return nlohmann::json::parse(pending.json.empty() ? "null" : pending.json);
+    // What the function body `body` returns in the main window's page, parsed.
+    nlohmann::json evaluate(const std::string& body) {
+        return nlohmann::json::parse(run_script(body));
     }
 };
 
@@ -79,23 +58,23 @@ TEST_F(SetupOnDisplay, MarksEveryMainFramePageButNoChildFrame) {
     webkit_web_view_load_html(web_view("main"),
                               "<html><body><iframe srcdoc='<p>child</p>'></iframe></body></html>",
                               "http://127.0.0.1:9/");
-    while (evaluate("document.readyState === 'complete' && "
+    while (evaluate("return document.readyState === 'complete' && "
                     "document.querySelector('iframe')?.contentDocument?.readyState === "
                     "'complete'") != true) {
         g_main_context_iteration(nullptr, FALSE);
     }
     EXPECT_EQ(
-        evaluate("Object.getOwnPropertyDescriptor(window, '__MIRVEX_DESKTOP__')"),
+        evaluate("return Object.getOwnPropertyDescriptor(window, '__MIRVEX_DESKTOP__')"),
         nlohmann::json::parse(
             R"({"value": true, "writable": false, "enumerable": false, "configurable": false})"));
     EXPECT_EQ(evaluate("window.__MIRVEX_DESKTOP__ = false; delete window.__MIRVEX_DESKTOP__; "
-                       "window.__MIRVEX_DESKTOP__"),
+                       "return window.__MIRVEX_DESKTOP__"),
               true);
-    EXPECT_EQ(evaluate("[document.documentElement.getAttribute('data-surface'), "
+    EXPECT_EQ(evaluate("return [document.documentElement.getAttribute('data-surface'), "
                        "document.documentElement.dataset.desktopApp]"),
               nlohmann::json::parse(R"(["desktop", "mirvex"])"));
     EXPECT_EQ(evaluate("const child = document.querySelector('iframe').contentWindow; "
-                       "['__MIRVEX_DESKTOP__' in child, "
+                       "return ['__MIRVEX_DESKTOP__' in child, "
                        "'surface' in child.document.documentElement.dataset]"),
               nlohmann::json::parse("[false, false]"));
 }
