@@ -13,6 +13,7 @@
   const stringify = JSON.stringify;
   const parse = JSON.parse;
   const encode = encodeURIComponent;
+  const toArray = Array.from;
   const Answer = CustomEvent;
   const dispatch = document.dispatchEvent.bind(document);
 
@@ -38,7 +39,7 @@
         "Content-Type": bytes ? "application/octet-stream" : "application/json",
         "Velum-Invoke-Key": key,
       },
-      body: bytes ? new Uint8Array(bytes) : args,
+      body: bytes ? bytes : args,
     }).then(
       (response) =>
         response.text().then((text) =>
@@ -59,8 +60,9 @@
     if (!handler) {
       return Promise.resolve(failure("the page-request bridge is not available"));
     }
-    return handler.postMessage(stringify(bytes ? { __proto__: null, cmd, key, bytes }
-                                               : { __proto__: null, cmd, key, args }));
+    const message = bytes ? { __proto__: null, cmd, key, bytes: toArray(bytes) }
+                          : { __proto__: null, cmd, key, args };
+    return handler.postMessage(stringify(message));
   };
 
   const carry = (cmd, args, bytes) => {
@@ -76,10 +78,14 @@
     });
   };
 
-  // A request is {"id": number, "cmd": string, "args": JSON text} or {..., "bytes": [numbers]};
-  // page code may send one too, as it may call invoke, and gets the same answer.
+  // A request is the text {"id": number, "cmd": string, "args": JSON text}, or, for a byte
+  // payload, [text without "args", Uint8Array]; the event hands this world its own copy of the
+  // bytes. Page code may send one too, as it may call invoke, and gets the same answer.
   document.addEventListener("velum:invoke", (event) => {
-    const text = event.detail;
+    const detail = event.detail;
+    const withBytes = Array.isArray(detail) && detail.length === 2 &&
+      detail[1] instanceof Uint8Array;
+    const text = withBytes ? detail[0] : detail;
     if (typeof text !== "string") {
       return;
     }
@@ -93,7 +99,7 @@
     if (typeof id !== "number" || typeof message.cmd !== "string") {
       return;
     }
-    const bytes = Array.isArray(message.bytes) ? message.bytes : null;
+    const bytes = withBytes ? detail[1] : null;
     const args = typeof message.args === "string" ? message.args : "";
     carry(message.cmd, args, bytes).then(
       (outcome) => answer(id, outcome),

@@ -10,7 +10,6 @@
   const stringify = JSON.stringify;
   const parse = JSON.parse;
   const isView = ArrayBuffer.isView;
-  const toArray = Array.from;
   const Bytes = Uint8Array;
   const Buffer = ArrayBuffer;
   const Request = CustomEvent;
@@ -22,12 +21,14 @@
   const pending = { __proto__: null };
   let lastId = 0;
 
+  // A copy of just the payload's bytes: the event hands its detail to the other world as a
+  // structured clone, which would take a view's whole buffer.
   const rawBytes = (args) => {
     if (args instanceof Buffer) {
-      return new Bytes(args);
+      return new Bytes(args.slice(0));
     }
     if (isView(args)) {
-      return new Bytes(args.buffer, args.byteOffset, args.byteLength);
+      return new Bytes(args.buffer.slice(args.byteOffset, args.byteOffset + args.byteLength));
     }
     return null;
   };
@@ -48,12 +49,13 @@
   const invoke = (cmd, args = {}) => {
     const bytes = rawBytes(args);
     const id = ++lastId;
-    const request = bytes
-      ? { __proto__: null, id, cmd: "" + cmd, bytes: toArray(bytes) }
-      : { __proto__: null, id, cmd: "" + cmd, args: stringify(args) };
+    const text = stringify(bytes ? { __proto__: null, id, cmd: "" + cmd }
+                                 : { __proto__: null, id, cmd: "" + cmd, args: stringify(args) });
+    // A byte payload goes beside the text, as bytes.
+    const detail = bytes ? [text, bytes] : text;
     return new PromiseOf((resolve, reject) => {
       pending[id] = (outcome) => (outcome.ok ? resolve(outcome.value) : reject(outcome.error));
-      dispatch(new Request("velum:invoke", { __proto__: null, detail: stringify(request) }));
+      dispatch(new Request("velum:invoke", { __proto__: null, detail }));
     });
   };
 
