@@ -205,7 +205,7 @@ protected:
     }
 
     json run(const std::string& body, WebKitWebView* view = nullptr) {
-        const std::string text = run_script(body, view);
+        std::string text = run_script(body, view);
         if (text.starts_with("error: ")) {
             return text;
         }
