@@ -144,16 +144,20 @@ scheme::Response page_answer(std::uint16_t status, std::string_view content_type
     return response;
 }
 
+std::expected<InvokeBody, std::string> json_body(std::string_view text) {
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& error) {
+        return std::unexpected(std::string(error.what()));
+    }
+}
+
 std::expected<InvokeBody, std::string> body_of(std::vector<std::uint8_t> bytes,
                                                std::string_view content_type) {
     if (!content_type.starts_with(JSON_TYPE)) {
         return bytes;
     }
-    try {
-        return nlohmann::json::parse(bytes.begin(), bytes.end());
-    } catch (const nlohmann::json::exception& error) {
-        return std::unexpected(std::string(error.what()));
-    }
+    return json_body(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 void answer_on_scheme(const scheme::Request& request, const std::string& origin,
@@ -242,8 +246,7 @@ std::expected<InvokeBody, std::string> message_body(const nlohmann::json& messag
     if (args == message.end() || !args->is_string()) {
         return nlohmann::json::object();
     }
-    const auto& text = args->get_ref<const std::string&>();
-    return body_of(std::vector<std::uint8_t>(text.begin(), text.end()), JSON_TYPE);
+    return json_body(args->get_ref<const std::string&>());
 }
 
 BridgeRequest message_request(const nlohmann::json& message, WebKitWebView* web_view,
