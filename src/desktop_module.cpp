@@ -1,7 +1,7 @@
 // The desktop module's entry: the rest of the start, once this process is the running instance
 // or one without protection. Puts the application together and runs it.
-#include "app/application.hpp"
 #include "app/fatal.hpp"
+#include "assembly/application.hpp"
 #include "components/deep_link/component.hpp"
 #include "components/single_instance/component.hpp"
 #include "launch/module.hpp"

@@ -2,11 +2,11 @@
 
 #include "app/fatal.hpp"
 #include "app/process.hpp"
+#include "app/window_builder.hpp"
 #include "components/deep_link/component.hpp"
 #include "context/test_fault.hpp"
 #include "src/deep_link.hpp"
 #include "src/desktop_url.hpp"
-#include "window/window_builder.hpp"
 
 #include <cstdlib>
 #include <glib.h>

@@ -1,6 +1,6 @@
 #pragma once
 // The setup hook: the shell's start-up inside the running application.
-#include "app/application.hpp"
+#include "assembly/application.hpp"
 #include "context/main_window.hpp"
 
 #include <expected>

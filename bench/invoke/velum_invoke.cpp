@@ -2,10 +2,10 @@
 // and one window "main" on the page given, for bench/invoke/invoke.py.
 //
 //   velum_invoke URL
-#include "app/application.hpp"
 #include "app/fatal.hpp"
+#include "app/window_builder.hpp"
+#include "assembly/application.hpp"
 #include "context/inner.hpp"
-#include "window/window_builder.hpp"
 
 #include <cstdio>
 #include <string>

@@ -3,7 +3,7 @@
 // makes a clone; clones may be kept and used on any thread.
 #include "app/context.hpp"
 #include "app/events.hpp"
-#include "window/window.hpp"
+#include "app/window.hpp"
 
 #include <expected>
 #include <functional>
@@ -15,12 +15,12 @@
 
 namespace velum {
 namespace detail {
-struct AppState;
+struct Core;
 }
 
 class AppHandle {
 public:
-    explicit AppHandle(std::shared_ptr<detail::AppState> state) noexcept;
+    explicit AppHandle(std::shared_ptr<detail::Core> core) noexcept;
 
     const Context& context() const noexcept;
     const Config& config() const noexcept;
@@ -41,10 +41,10 @@ public:
     std::optional<Window> get_window(std::string_view label) const;
 
     // For the framework's own rooms.
-    const std::shared_ptr<detail::AppState>& state() const noexcept { return state_; }
+    const std::shared_ptr<detail::Core>& core() const noexcept { return core_; }
 
 private:
-    std::shared_ptr<detail::AppState> state_;
+    std::shared_ptr<detail::Core> core_;
 };
 
 } // namespace velum

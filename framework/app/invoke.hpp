@@ -45,4 +45,7 @@ struct Invoke {
     std::string webview_label;
 };
 
+// Takes the page commands that name no component; returns whether it took the request.
+using InvokeHandler = std::function<bool(Invoke&)>;
+
 } // namespace velum

@@ -63,8 +63,8 @@ using Delivered = std::function<void(bool)>;
 // Runs callback `id` of the page in web view `webview_label` with the JSON text `payload`, on
 // the main thread after everything posted before; `delivered`, when given, learns the outcome
 // there.
-void deliver_to_page(const std::shared_ptr<AppState>& state, std::string webview_label,
-                     CallbackId id, std::string payload, Delivered delivered = {});
+void deliver_to_page(const std::shared_ptr<Core>& core, std::string webview_label, CallbackId id,
+                     std::string payload, Delivered delivered = {});
 
 // Messages longer than this go to the channel queue and the page fetches them.
 inline constexpr std::size_t CHANNEL_INLINE_LIMIT = std::size_t{16} * 1024;

@@ -1,10 +1,11 @@
+#include "app/core.hpp"
 #include "app/glib_ptr.hpp"
 #include "app/page_delivery.hpp"
-#include "app/state.hpp"
 
 #include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <webkit2/webkit2.h>
 
 namespace velum {
 namespace detail {
@@ -38,27 +39,27 @@ void on_evaluated(GObject* source, GAsyncResult* result, gpointer data) noexcept
     }
 }
 
-void evaluate_in(AppState& state, const std::string& webview_label, CallbackId id,
+void evaluate_in(Core& core, const std::string& webview_label, CallbackId id,
                  std::string_view payload, Delivered delivered) {
-    const WebviewWindow* window = state.windows.find(webview_label);
-    if (window == nullptr) {
+    WebKitWebView* web_view = core.windows.web_view(webview_label);
+    if (web_view == nullptr) {
         if (delivered) {
             delivered(false);
         }
         return;
     }
     const std::string script = callback_script(id, payload);
-    webkit_web_view_evaluate_javascript(window->web_view(), script.c_str(),
+    webkit_web_view_evaluate_javascript(web_view, script.c_str(),
                                         static_cast<gssize>(script.size()), nullptr, nullptr,
                                         nullptr, on_evaluated, new Delivered(std::move(delivered)));
 }
 
 } // namespace
 
-void deliver_to_page(const std::shared_ptr<AppState>& state, std::string webview_label,
-                     CallbackId id, std::string payload, Delivered delivered) {
-    state->queue.post([weak = std::weak_ptr(state), webview_label = std::move(webview_label), id,
-                       payload = std::move(payload), delivered = std::move(delivered)]() mutable {
+void deliver_to_page(const std::shared_ptr<Core>& core, std::string webview_label, CallbackId id,
+                     std::string payload, Delivered delivered) {
+    core->queue.post([weak = std::weak_ptr(core), webview_label = std::move(webview_label), id,
+                      payload = std::move(payload), delivered = std::move(delivered)]() mutable {
         if (const auto alive = weak.lock()) {
             evaluate_in(*alive, webview_label, id, payload, std::move(delivered));
         }
@@ -87,8 +88,7 @@ std::optional<CallbackId> read_callback_id(const nlohmann::json& value) {
 
 void run_page_callback(const AppHandle& app, std::string_view webview_label, CallbackId id,
                        const nlohmann::json& payload) {
-    detail::deliver_to_page(app.state(), std::string(webview_label), id,
-                            serialise_payload(payload));
+    detail::deliver_to_page(app.core(), std::string(webview_label), id, serialise_payload(payload));
 }
 
 PageChannel::PageChannel(AppHandle app, std::string webview_label, CallbackId id)
@@ -98,21 +98,21 @@ PageChannel::PageChannel(AppHandle app, std::string webview_label, CallbackId id
 void PageChannel::send(const nlohmann::json& message) const {
     const std::uint64_t index = next_index_->fetch_add(1);
     std::string text = serialise_payload(message);
-    const auto& state = app_.state();
+    const auto& core = app_.core();
     if (text.size() <= detail::CHANNEL_INLINE_LIMIT) {
-        detail::deliver_to_page(state, webview_label_, id_,
+        detail::deliver_to_page(core, webview_label_, id_,
                                 "{\"index\":" + std::to_string(index) + ",\"message\":" + text +
                                     "}");
         return;
     }
-    const std::uint64_t queued = state->channel_messages.put(webview_label_, message);
+    const std::uint64_t queued = core->channel_messages.put(webview_label_, message);
     // A page that is gone never fetches it.
-    auto forget = [weak = std::weak_ptr(state), label = webview_label_, queued](bool known) {
+    auto forget = [weak = std::weak_ptr(core), label = webview_label_, queued](bool known) {
         if (const auto alive = weak.lock(); alive && !known) {
             static_cast<void>(alive->channel_messages.take(label, queued));
         }
     };
-    detail::deliver_to_page(state, webview_label_, id_,
+    detail::deliver_to_page(core, webview_label_, id_,
                             "{\"index\":" + std::to_string(index) +
                                 ",\"fetch\":" + std::to_string(queued) + "}",
                             std::move(forget));

@@ -2,8 +2,8 @@
 // A component whose commands are a table of names and functions over one subject: the request
 // whose command is in the table is answered with what its function returns, or by the function
 // itself where the answer comes later; any other is left to the caller as not handled.
+#include "app/component.hpp"
 #include "app/invoke.hpp"
-#include "components/component.hpp"
 
 #include <algorithm>
 #include <functional>
@@ -12,10 +12,6 @@
 #include <string_view>
 
 namespace velum {
-
-namespace detail {
-struct AppState;
-}
 
 template <class Subject> struct CommandEntry {
     // Answered with what it returns.
@@ -89,11 +85,5 @@ std::unique_ptr<Component> table_component(std::string_view name,
                                            MakeSubject<Subject> make) {
     return std::make_unique<TableComponent<Subject>>(name, commands, std::move(make));
 }
-
-// The subject of commands that need the running application and nothing else. Held weakly: the
-// application state owns its components.
-using WeakApp = std::weak_ptr<detail::AppState>;
-
-WeakApp weak_app(AppHandle& app, const Config& config);
 
 } // namespace velum

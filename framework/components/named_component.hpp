@@ -1,7 +1,7 @@
 #pragma once
 // A component that has a name and nothing else yet: it initialises without doing anything and
 // takes no command.
-#include "components/component.hpp"
+#include "app/component.hpp"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // The command access check: decides, for one page request, whether it may run and where it
 // goes. The decision is a value; the page-request handling acts on it.
-#include "components/component.hpp"
+#include "app/component.hpp"
 #include "ipc/acl_lookup.hpp"
 #include "url/url.hpp"
 

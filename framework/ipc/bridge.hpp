@@ -2,9 +2,8 @@
 // velum's page-request bridge, the part that both transports share: a request that the page
 // script sent over the "ipc" scheme or by script message is checked for the run's invoke key and
 // handed on to a component or to the application's page-command handler. No GTK here.
-#include "app/builder.hpp"
+#include "app/component.hpp"
 #include "app/invoke.hpp"
-#include "components/component.hpp"
 #include "ipc/access_check.hpp"
 #include "url/url.hpp"
 

@@ -1,7 +1,6 @@
 #include "ipc/bridge_gtk.hpp"
 
 #include "app/glib_ptr.hpp"
-#include "app/state.hpp"
 #include "ipc/acl_state.hpp"
 #include "ipc/bridge.hpp"
 #include "js/page_scripts.hpp"
@@ -28,7 +27,7 @@ constexpr const char* BRIDGE_WORLD = "velum-bridge";
 constexpr std::string_view UNAVAILABLE_TEXT = "the page-request bridge is not available";
 constexpr std::uint16_t FAILURE_STATUS = 400;
 
-using WeakState = std::weak_ptr<AppState>;
+using WeakHost = std::weak_ptr<const BridgeHost>;
 
 struct ReplyUnref {
     void operator()(WebKitScriptMessageReply* reply) const noexcept {
@@ -70,17 +69,6 @@ const std::string* label_of(WebKitWebView* web_view) {
         return nullptr;
     }
     return static_cast<const std::string*>(g_object_get_data(G_OBJECT(web_view), LABEL_KEY));
-}
-
-// An application that hands over no access table has declared no rows, so the check admits only
-// the channel fetch and page commands from local pages.
-const AccessState& access_of(const AppState& state) {
-    static const AccessState no_rows{{}, {}};
-    return state.context.access ? *state.context.access : no_rows;
-}
-
-BridgeTargets targets_of(const AppState& state) {
-    return {state.invoke_key, state.components, state.invoke_handler, access_of(state)};
 }
 
 url::Url url_or_blank(const char* text) {
@@ -171,7 +159,7 @@ void answer_on_scheme(const scheme::Request& request, const std::string& origin,
 }
 
 void handle_scheme_request(const scheme::Request& request, const std::string& origin,
-                           const WeakState& weak) {
+                           const WeakHost& weak) {
     SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request.get());
     const char* method = webkit_uri_scheme_request_get_http_method(request.get());
     if (method != nullptr && std::string_view(method) == "OPTIONS") {
@@ -179,9 +167,9 @@ void handle_scheme_request(const scheme::Request& request, const std::string& or
         return;
     }
     WebKitWebView* web_view = webkit_uri_scheme_request_get_web_view(request.get());
-    const auto state = weak.lock();
+    const auto host = weak.lock();
     const std::string* label = label_of(web_view);
-    if (!state || label == nullptr) {
+    if (!host || label == nullptr) {
         answer_on_scheme(request, origin, std::unexpected(std::string(UNAVAILABLE_TEXT)));
         return;
     }
@@ -198,16 +186,17 @@ void handle_scheme_request(const scheme::Request& request, const std::string& or
         *label,
         *label,
     };
-    const bool answered = handle_page_request(
-        targets_of(*state), std::move(page_request), [request, origin](InvokeResponse response) {
-            answer_on_scheme(request, origin, std::move(response));
-        });
+    const bool answered =
+        handle_page_request(host->bridge_targets(), std::move(page_request),
+                            [request, origin](InvokeResponse response) {
+                                answer_on_scheme(request, origin, std::move(response));
+                            });
     if (!answered) {
         hold_unanswered(web_view, [request] { request.fail(DROPPED_TEXT); });
     }
 }
 
-void on_scheme_request(const scheme::Request& request, const WeakState& weak) {
+void on_scheme_request(const scheme::Request& request, const WeakHost& weak) {
     const std::string origin =
         header(webkit_uri_scheme_request_get_http_headers(request.get()), "Origin");
     try {
@@ -219,7 +208,7 @@ void on_scheme_request(const scheme::Request& request, const WeakState& weak) {
 }
 
 struct MessageWatch {
-    WeakState state;
+    WeakHost host;
     std::string label;
 };
 
@@ -268,20 +257,19 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
     const std::shared_ptr<WebKitScriptMessageReply> kept(webkit_script_message_reply_ref(reply),
                                                          ReplyUnref{});
     try {
-        const auto state = watch.state.lock();
-        auto* window = state ? state->windows.find(watch.label) : nullptr;
-        WebKitWebView* web_view = window != nullptr ? window->web_view() : nullptr;
+        const auto host = watch.host.lock();
+        WebKitWebView* web_view = host ? host->web_view(watch.label) : nullptr;
         if (web_view == nullptr) {
             reply_with(kept.get(), context.get(), std::unexpected(std::string(UNAVAILABLE_TEXT)));
             return TRUE;
         }
         const GCharPtr text(jsc_value_to_string(value));
         const auto message = nlohmann::json::parse(text.get());
-        const bool answered =
-            handle_page_request(targets_of(*state), message_request(message, web_view, watch.label),
-                                [kept, context](InvokeResponse response) {
-                                    reply_with(kept.get(), context.get(), response);
-                                });
+        const bool answered = handle_page_request(
+            host->bridge_targets(), message_request(message, web_view, watch.label),
+            [kept, context](InvokeResponse response) {
+                reply_with(kept.get(), context.get(), response);
+            });
         if (!answered) {
             hold_unanswered(web_view, [kept] {
                 webkit_script_message_reply_return_error_message(kept.get(), DROPPED_TEXT);
@@ -299,14 +287,14 @@ void delete_label(gpointer label) noexcept {
 
 } // namespace
 
-void register_page_request_scheme(WebKitWebContext* context, std::weak_ptr<AppState> state) {
+void register_page_request_scheme(WebKitWebContext* context, std::weak_ptr<const BridgeHost> host) {
     scheme::register_scheme(context, SCHEME,
-                            [weak = std::move(state)](const scheme::Request& request) {
+                            [weak = std::move(host)](const scheme::Request& request) {
                                 on_scheme_request(request, weak);
                             });
 }
 
-void connect_page_requests(WebKitWebView* web_view, std::weak_ptr<AppState> state,
+void connect_page_requests(WebKitWebView* web_view, std::weak_ptr<const BridgeHost> host,
                            std::string label) {
     g_object_set_data_full(G_OBJECT(web_view), LABEL_KEY, new std::string(label), delete_label);
     auto* manager = webkit_web_view_get_user_content_manager(web_view);
@@ -316,18 +304,28 @@ void connect_page_requests(WebKitWebView* web_view, std::weak_ptr<AppState> stat
                                                                            BRIDGE_WORLD);
     const std::string signal = "script-message-with-reply-received::" + name;
     g_signal_connect_data(manager, signal.c_str(), G_CALLBACK(on_script_message),
-                          new MessageWatch{std::move(state), std::move(label)}, free_watch,
+                          new MessageWatch{std::move(host), std::move(label)}, free_watch,
                           GConnectFlags{});
 }
 
-std::vector<js::PageScript> framework_page_scripts(const AppState& state) {
+BridgeTargets bridge_targets(std::string_view run_key,
+                             std::span<const std::unique_ptr<Component>> components,
+                             const InvokeHandler& page_commands, const Context& context) {
+    // An application that hands over no access table has declared no rows, so the check admits
+    // only the channel fetch and page commands from local pages.
+    static const AccessState no_rows{{}, {}};
+    return {run_key, components, page_commands, context.access ? *context.access : no_rows};
+}
+
+std::vector<js::PageScript> framework_page_scripts(std::string_view invoke_key,
+                                                   const Context& context) {
     std::string bridge(js::bridge_script);
     replace_all(bridge, "__VELUM_MESSAGE_HANDLER__", json_string(MESSAGE_HANDLER_NAME));
-    replace_all(bridge, INVOKE_KEY_NAME, json_string(state.invoke_key));
+    replace_all(bridge, INVOKE_KEY_NAME, json_string(invoke_key));
     std::vector<js::PageScript> scripts{{std::move(bridge), BRIDGE_WORLD},
                                         {std::string(js::invoke_script), {}}};
-    if (state.context.global_api_scripts) {
-        for (const std::string_view script : *state.context.global_api_scripts) {
+    if (context.global_api_scripts) {
+        for (const std::string_view script : *context.global_api_scripts) {
             scripts.push_back({std::string(script), {}});
         }
     }

@@ -2,10 +2,10 @@
 
 #include "app/arguments.hpp"
 #include "app/handle.hpp"
-#include "app/state.hpp"
 #include "components/app/listeners.hpp"
 #include "components/app/velum_version.hpp"
 #include "components/command_table.hpp"
+#include "window/window_registry.hpp"
 
 #include <array>
 #include <glib.h>
@@ -28,7 +28,7 @@ struct Subject {
     std::string name;
     std::string version;
     std::string identifier;
-    std::weak_ptr<detail::AppState> app;
+    std::weak_ptr<detail::WindowRegistry> windows;
     std::shared_ptr<Registrations> registrations = std::make_shared<Registrations>();
 };
 
@@ -62,8 +62,8 @@ void on_destroy(GtkWidget*, gpointer data) noexcept {
 }
 
 void watch_webview(Subject& subject, const std::string& label) {
-    const auto app = subject.app.lock();
-    auto* window = app ? app->windows.find(label) : nullptr;
+    const auto windows = subject.windows.lock();
+    auto* window = windows ? windows->find(label) : nullptr;
     if (window == nullptr || !subject.registrations->watched.insert(label).second) {
         return;
     }
@@ -154,22 +154,26 @@ constexpr std::array<CommandEntry<Subject>, 8> COMMANDS{{
     {"supports_multiple_windows", supports_multiple_windows},
 }};
 
-Subject subject_of(AppHandle& app, const Config& config) {
+Subject subject_of(AppHandle& app, const Config& config,
+                   std::weak_ptr<detail::WindowRegistry> windows) {
     Subject subject;
     subject.identifier = config.identifier;
-    if (app.state()) {
+    if (app.core()) {
         const PackageInfo& package = app.context().package_info;
         subject.name = package.name;
         subject.version = package.version.text();
-        subject.app = app.state();
+        subject.windows = std::move(windows);
     }
     return subject;
 }
 
 } // namespace
 
-std::unique_ptr<Component> component() {
-    return table_component<Subject>(NAME, COMMANDS, subject_of);
+std::unique_ptr<Component> component(std::weak_ptr<detail::WindowRegistry> windows) {
+    return table_component<Subject>(
+        NAME, COMMANDS, [windows = std::move(windows)](AppHandle& app, const Config& config) {
+            return subject_of(app, config, windows);
+        });
 }
 
 } // namespace velum::app

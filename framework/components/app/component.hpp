@@ -1,7 +1,8 @@
 #pragma once
 // The "app" component: the application's name, version, identifier and kind of bundle, and the
 // page handlers registered for app-level events.
-#include "components/component.hpp"
+#include "app/component.hpp"
+#include "window/window_registry.hpp"
 
 #include <memory>
 
@@ -11,6 +12,6 @@ namespace velum::app {
 // any other way the program cannot tell a package from a plain copy, so the answer is null.
 inline constexpr std::string_view APPIMAGE_BUNDLE = "appimage";
 
-std::unique_ptr<Component> component();
+std::unique_ptr<Component> component(std::weak_ptr<detail::WindowRegistry> windows);
 
 } // namespace velum::app

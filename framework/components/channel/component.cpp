@@ -1,9 +1,9 @@
 #include "components/channel/component.hpp"
 
+#include "app/core.hpp"
 #include "app/handle.hpp"
 #include "app/invoke.hpp"
-#include "app/state.hpp"
-#include "components/core_components.hpp"
+#include "components/channel/component.hpp"
 
 #include <string>
 
@@ -30,17 +30,17 @@ public:
 
     std::expected<void, std::string> initialize(AppHandle& app, const Config&) override {
         // Weakly: the application state owns this component.
-        state_ = app.state();
+        core_ = app.core();
         return {};
     }
 
     bool handle_command(Invoke& request) override {
-        const auto state = state_.lock();
-        if (!state || request.command != "fetch") {
+        const auto core = core_.lock();
+        if (!core || request.command != "fetch") {
             return false;
         }
         const auto id = message_id(request);
-        auto message = id ? state->channel_messages.take(request.webview_label, *id) : std::nullopt;
+        auto message = id ? core->channel_messages.take(request.webview_label, *id) : std::nullopt;
         if (message) {
             request.resolver.resolve(std::move(*message));
         } else {
@@ -50,7 +50,7 @@ public:
     }
 
 private:
-    std::weak_ptr<detail::AppState> state_;
+    std::weak_ptr<detail::Core> core_;
 };
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "components/deep_link/component.hpp"
 
+#include "app/core.hpp"
 #include "app/invoke.hpp"
 #include "app/process.hpp"
-#include "app/state.hpp"
 #include "components/command_table.hpp"
 #include "components/deep_link/registration.hpp"
 #include "components/single_instance/component.hpp"
@@ -19,7 +19,7 @@ constexpr std::string_view SETTINGS_SCHEMES = "schemes";
 constexpr std::string_view PROTOCOL_ARGUMENT = "protocol";
 
 DeepLinkComponent* find(const AppHandle& app) {
-    for (const auto& present : app.state()->components) {
+    for (const auto& present : app.core()->components) {
         if (present->name() == COMPONENT_NAME) {
             return dynamic_cast<DeepLinkComponent*>(present.get());
         }
@@ -108,11 +108,11 @@ std::expected<void, std::string> DeepLinkComponent::initialize(AppHandle& app,
     }
     schemes_ = std::move(*schemes);
     product_name_ = config.product_name;
-    // Weakly: the application state owns this component.
-    links_ = std::make_shared<CurrentLinks>(schemes_, [app_state = std::weak_ptr(app.state())](
+    // Weakly: the application owns this component.
+    links_ = std::make_shared<CurrentLinks>(schemes_, [weak_core = std::weak_ptr(app.core())](
                                                           const std::string& payload) {
-        if (const auto state = app_state.lock()) {
-            static_cast<void>(AppHandle(state).emit(NEW_URL_EVENT, nlohmann::json::parse(payload)));
+        if (const auto core = weak_core.lock()) {
+            static_cast<void>(AppHandle(core).emit(NEW_URL_EVENT, nlohmann::json::parse(payload)));
         }
     });
     links_->apply_rule(process_arguments());

@@ -2,9 +2,9 @@
 // The "deep-link" component: the current links, the new-link event and the registration of the
 // configured deep-link schemes with the desktop. Its settings are the configuration record's
 // component settings "deep-link" -> "desktop" -> "schemes".
+#include "app/component.hpp"
 #include "app/events.hpp"
 #include "app/handle.hpp"
-#include "components/component.hpp"
 #include "components/deep_link/current_links.hpp"
 
 #include <expected>

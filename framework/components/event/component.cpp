@@ -1,13 +1,13 @@
 #include "components/event/component.hpp"
 
+#include "app/core.hpp"
 #include "app/handle.hpp"
 #include "app/invoke.hpp"
 #include "app/page_events.hpp"
-#include "app/state.hpp"
+#include "app/window_error.hpp"
 #include "components/command_table.hpp"
 #include "components/event/event_arguments.hpp"
 #include "components/event/worker.hpp"
-#include "window/window_error.hpp"
 
 #include <array>
 #include <exception>
@@ -21,7 +21,7 @@ constexpr std::string_view NAME = "event";
 
 struct Events {
     // Weakly: the application state owns this component.
-    std::weak_ptr<detail::AppState> app;
+    std::weak_ptr<detail::Core> app;
     Worker worker;
 };
 
@@ -108,7 +108,7 @@ constexpr std::array<CommandEntry<Events>, 4> COMMANDS{{
 }};
 
 Events events_of(AppHandle& app, const Config&) {
-    return Events{app.state(), {}};
+    return Events{app.core(), {}};
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 // listeners first, then the application listeners, which run on a worker thread, never on the
 // main thread; the page's promise settles after they have run. emit_to reaches page listeners
 // only.
-#include "components/component.hpp"
+#include "app/component.hpp"
 
 #include <memory>
 

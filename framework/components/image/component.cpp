@@ -28,8 +28,7 @@ public:
 
     std::string_view name() const noexcept override { return "image"; }
 
-    std::expected<void, std::string> initialize(AppHandle& app, const Config&) override {
-        app_.emplace(app);
+    std::expected<void, std::string> initialize(AppHandle&, const Config&) override {
         commands_ = {
             {"new", [this](const Invoke& request) { return make_new(request); }},
             {"from_bytes", [this](const Invoke& request) { return from_bytes(request); }},
@@ -49,7 +48,7 @@ private:
         if (!made) {
             return std::unexpected(std::move(made.error()));
         }
-        return tables_->add(*app_, request.webview_label,
+        return tables_->add(request.webview_label,
                             std::make_shared<ImageResource>(std::move(*made)));
     }
 
@@ -112,7 +111,6 @@ private:
     }
 
     std::shared_ptr<resources::WebviewTables> tables_;
-    std::optional<AppHandle> app_;
     resources::Commands commands_;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // The "image" component: images made from RGBA pixels, encoded bytes or a file, held in the
 // requesting web view's resource table, and read back as RGBA and size.
-#include "components/component.hpp"
+#include "app/component.hpp"
 #include "components/resources/webview_tables.hpp"
 
 #include <memory>

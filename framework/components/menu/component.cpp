@@ -396,11 +396,12 @@ constexpr std::array<CommandEntry<Menus>, 22> COMMANDS{{
 
 } // namespace
 
-std::unique_ptr<Component> component(std::shared_ptr<resources::WebviewTables> tables) {
+std::unique_ptr<Component> component(std::shared_ptr<resources::WebviewTables> tables,
+                                     std::weak_ptr<detail::WindowRegistry> windows) {
     return table_component<Menus>(
-        NAME, COMMANDS, [tables = std::move(tables)](AppHandle& app, const Config& config) {
-            return Menus(tables, app, config);
-        });
+        NAME, COMMANDS,
+        [tables = std::move(tables), windows = std::move(windows)](
+            AppHandle& app, const Config& config) { return Menus(tables, windows, app, config); });
 }
 
 } // namespace velum::menu

@@ -1,7 +1,7 @@
 #include "components/menu/menus.hpp"
 
+#include "app/core.hpp"
 #include "app/page_delivery.hpp"
-#include "app/state.hpp"
 #include "components/image/decode.hpp"
 #include "components/menu/placement.hpp"
 #include "components/menu/predefined_action.hpp"
@@ -14,17 +14,18 @@ namespace {
 
 using arguments::Source;
 
-Place place_in(const std::weak_ptr<detail::AppState>& app, AppFacts facts,
-               const std::string& window_label, const MenuNode& menu) {
+Place place_in(const Menus::Reach& reach, AppFacts facts, const std::string& window_label,
+               const MenuNode& menu) {
     return Place{
         window_label,
         menu.handler,
-        [app, facts = std::move(facts)](const MenuNode& item, const std::string& label) {
-            const auto alive = app.lock();
-            auto* window = alive ? alive->windows.find(label) : nullptr;
+        [reach, facts = std::move(facts)](const MenuNode& item, const std::string& label) {
+            const auto windows = reach.windows.lock();
+            const auto core = reach.core.lock();
+            auto* window = windows && core ? windows->find(label) : nullptr;
             if (window != nullptr && item.predefined) {
                 carry_out(*item.predefined, item.about ? &*item.about : nullptr, facts,
-                          window->gtk_window(), window->web_view(), alive->loop.get());
+                          window->gtk_window(), window->web_view(), core->loop.get());
             }
         },
         nullptr,
@@ -33,20 +34,21 @@ Place place_in(const std::weak_ptr<detail::AppState>& app, AppFacts facts,
 
 } // namespace
 
-Menus::Menus(std::shared_ptr<resources::WebviewTables> tables, AppHandle& app, const Config& config)
-    : tables_(std::move(tables)), app_(app.state()), facts_name_(config.product_name.value_or("")),
-      facts_version_(config.version.value_or("")) {
-    const auto state = app_.lock();
-    if (!state) {
+Menus::Menus(std::shared_ptr<resources::WebviewTables> tables,
+             std::weak_ptr<detail::WindowRegistry> windows, AppHandle& app, const Config& config)
+    : tables_(std::move(tables)), reach_{std::move(windows), app.core()},
+      facts_name_(config.product_name.value_or("")), facts_version_(config.version.value_or("")) {
+    const auto registry = reach_.windows.lock();
+    if (!registry) {
         return;
     }
-    state->windows.listen([app_menu = std::weak_ptr(app_menu_), app = app_,
-                           facts = AppFacts{facts_name_, facts_version_}](
-                              const std::string& label, detail::WebviewWindow& window) {
+    registry->listen([app_menu = std::weak_ptr(app_menu_), reach = reach_,
+                      facts = AppFacts{facts_name_, facts_version_}](
+                         const std::string& label, detail::WebviewWindow& window) {
         const auto shown = app_menu.lock();
         if (shown && shown->menu) {
             set_menu_bar(window.gtk_window(), window.web_view(), shown->menu, BarSource::app,
-                         place_in(app, facts, label, *shown->menu));
+                         place_in(reach, facts, label, *shown->menu));
         }
     });
 }
@@ -67,12 +69,12 @@ Read<std::shared_ptr<MenuNode>> Menus::node_of(const Invoke& request,
 }
 
 nlohmann::json Menus::entry_of(const Invoke& request, const std::shared_ptr<MenuNode>& node) {
-    const resources::ResourceId rid = tables_->find_or_add(handle(), request.webview_label, node);
+    const resources::ResourceId rid = tables_->find_or_add(request.webview_label, node);
     return nlohmann::json::array({rid, node->id, kind_name(node->kind)});
 }
 
 nlohmann::json Menus::rid_and_id(const Invoke& request, const std::shared_ptr<MenuNode>& node) {
-    const resources::ResourceId rid = tables_->find_or_add(handle(), request.webview_label, node);
+    const resources::ResourceId rid = tables_->find_or_add(request.webview_label, node);
     return nlohmann::json::array({rid, node->id});
 }
 
@@ -130,8 +132,8 @@ Read<TargetWindow> Menus::target_window(const Invoke& request) const {
         return std::unexpected(std::move(named.error()));
     }
     std::string label = std::move(*named).value_or(request.window_label);
-    const auto state = app_.lock();
-    auto* window = state ? state->windows.find(label) : nullptr;
+    const auto windows = reach_.windows.lock();
+    auto* window = windows ? windows->find(label) : nullptr;
     if (window == nullptr) {
         return std::unexpected("window " + label + " not found");
     }
@@ -139,14 +141,14 @@ Read<TargetWindow> Menus::target_window(const Invoke& request) const {
 }
 
 Place Menus::place_for(const std::string& window_label, const MenuNode& menu) const {
-    return place_in(app_, AppFacts{facts_name_, facts_version_}, window_label, menu);
+    return place_in(reach_, AppFacts{facts_name_, facts_version_}, window_label, menu);
 }
 
 std::shared_ptr<MenuNode> Menus::set_app_menu(const std::shared_ptr<MenuNode>& menu) {
     auto before = std::exchange(app_menu_->menu, menu);
-    const auto state = app_.lock();
-    for (const std::string& label : state ? state->windows.labels() : std::vector<std::string>{}) {
-        auto* window = state->windows.find(label);
+    const auto windows = reach_.windows.lock();
+    for (const std::string& label : windows ? windows->labels() : std::vector<std::string>{}) {
+        auto* window = windows->find(label);
         const auto bar = window ? menu_bar_of(window->gtk_window()) : std::nullopt;
         if (window == nullptr || (bar && bar->source == BarSource::window)) {
             continue;

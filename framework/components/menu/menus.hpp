@@ -8,7 +8,7 @@
 #include "components/menu/menu_node.hpp"
 #include "components/menu/payload.hpp"
 #include "components/resources/webview_tables.hpp"
-#include "window/webview_window.hpp"
+#include "window/window_registry.hpp"
 
 #include <cstdint>
 #include <initializer_list>
@@ -28,7 +28,15 @@ class Menus {
 public:
     Menus() = default;
     // Windows made after a menu became the application menu show it too.
-    Menus(std::shared_ptr<resources::WebviewTables> tables, AppHandle& app, const Config& config);
+    Menus(std::shared_ptr<resources::WebviewTables> tables,
+          std::weak_ptr<detail::WindowRegistry> windows, AppHandle& app, const Config& config);
+
+    // What the menus reach of the application, weakly, as the application owns its components:
+    // the windows they are placed in and the loop that the quit item ends.
+    struct Reach {
+        std::weak_ptr<detail::WindowRegistry> windows;
+        std::weak_ptr<detail::Core> core;
+    };
 
     // The node whose rid is under `key`, of one of `kinds`; `wanted` names them in the failure.
     Read<std::shared_ptr<MenuNode>> node_of(const Invoke& request,
@@ -60,10 +68,10 @@ private:
         std::shared_ptr<MenuNode> menu;
     };
 
-    AppHandle handle() const { return AppHandle(app_.lock()); }
+    AppHandle handle() const { return AppHandle(reach_.core.lock()); }
 
     std::shared_ptr<resources::WebviewTables> tables_;
-    std::weak_ptr<detail::AppState> app_;
+    Reach reach_;
     std::string facts_name_;
     std::string facts_version_;
     std::shared_ptr<AppMenu> app_menu_ = std::make_shared<AppMenu>();

@@ -1,6 +1,6 @@
 #pragma once
 // The "path" component: POSIX path texts and the user's and the application's folders.
-#include "components/component.hpp"
+#include "app/component.hpp"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The "resources" component: "close" {rid} releases an image, a menu or a menu item of the
 // requesting web view.
-#include "components/component.hpp"
+#include "app/component.hpp"
 #include "components/resources/webview_tables.hpp"
 
 #include <memory>

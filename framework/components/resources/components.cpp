@@ -7,12 +7,12 @@
 
 namespace velum::resources {
 
-std::vector<std::unique_ptr<Component>> components() {
-    const auto tables = std::make_shared<WebviewTables>();
+std::vector<std::unique_ptr<Component>> components(std::weak_ptr<detail::WindowRegistry> windows) {
+    const auto tables = std::make_shared<WebviewTables>(windows);
     std::vector<std::unique_ptr<Component>> made;
     made.push_back(component(tables));
     made.push_back(image::component(tables));
-    made.push_back(menu::component(tables));
+    made.push_back(menu::component(tables, std::move(windows)));
     return made;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The "resources", "image" and "menu" components: images and menus live in the requesting web
 // view's resource table, and "resources" closes them. The three share that table.
-#include "components/component.hpp"
+#include "app/component.hpp"
+#include "window/window_registry.hpp"
 
 #include <memory>
 #include <vector>
@@ -9,6 +10,6 @@
 namespace velum::resources {
 
 // resources, image and menu, in this order.
-std::vector<std::unique_ptr<Component>> components();
+std::vector<std::unique_ptr<Component>> components(std::weak_ptr<detail::WindowRegistry> windows);
 
 } // namespace velum::resources

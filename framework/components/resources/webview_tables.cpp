@@ -1,7 +1,5 @@
 #include "components/resources/webview_tables.hpp"
 
-#include "app/state.hpp"
-
 #include <gtk/gtk.h>
 
 namespace velum::resources {
@@ -27,21 +25,21 @@ void free_watch(gpointer data, GClosure*) noexcept {
 
 } // namespace
 
-ResourceId WebviewTables::add(const AppHandle& app, const std::string& webview,
-                              std::shared_ptr<Resource> resource) {
-    watch(app, webview);
+ResourceId WebviewTables::add(const std::string& webview, std::shared_ptr<Resource> resource) {
+    watch(webview);
     return table_->add(webview, std::move(resource));
 }
 
-ResourceId WebviewTables::find_or_add(const AppHandle& app, const std::string& webview,
+ResourceId WebviewTables::find_or_add(const std::string& webview,
                                       const std::shared_ptr<Resource>& resource) {
-    watch(app, webview);
+    watch(webview);
     return table_->find_or_add(webview, resource);
 }
 
 // Every window holds one web view under its own label.
-void WebviewTables::watch(const AppHandle& app, const std::string& webview) {
-    auto* window = app.state()->windows.find(webview);
+void WebviewTables::watch(const std::string& webview) {
+    const auto windows = windows_.lock();
+    auto* window = windows ? windows->find(webview) : nullptr;
     if (window == nullptr) {
         return;
     }

@@ -1,6 +1,6 @@
 #include "components/single_instance/component.hpp"
 
-#include "app/state.hpp"
+#include "app/core.hpp"
 
 namespace velum::single_instance {
 
@@ -9,7 +9,7 @@ namespace velum::single_instance {
 struct SingleInstanceComponent::Shared {
     std::mutex mutex;
     HandOverRule rule;
-    std::weak_ptr<detail::AppState> app;
+    std::weak_ptr<detail::Core> app;
 
     void apply_rule(std::span<const std::string> argv) {
         HandOverRule current;
@@ -29,7 +29,7 @@ SingleInstanceComponent::SingleInstanceComponent(Instance instance, SecondLaunch
 
 std::expected<void, std::string> SingleInstanceComponent::initialize(AppHandle& app,
                                                                      const Config&) {
-    shared_->app = app.state();
+    shared_->app = app.core();
     // The hand-overs held since the claim run once the event loop does: by then every component,
     // the deep-link component with its rule among them, and the setup hook are in place.
     app.post([instance = std::weak_ptr(instance_), shared = shared_, callback = on_second_launch_] {
@@ -40,9 +40,9 @@ std::expected<void, std::string> SingleInstanceComponent::initialize(AppHandle& 
         attending->attend(
             [shared](std::span<const std::string> argv) { shared->apply_rule(argv); },
             [shared, callback](std::vector<std::string> argv, const std::string& cwd) {
-                const auto state = shared->app.lock();
-                if (state && callback) {
-                    callback(AppHandle(state), argv, cwd);
+                const auto core = shared->app.lock();
+                if (core && callback) {
+                    callback(AppHandle(core), argv, cwd);
                 }
             });
     });
@@ -64,7 +64,7 @@ std::unique_ptr<Component> component(Instance instance, SecondLaunch on_second_l
 }
 
 SingleInstanceComponent* find(const AppHandle& app) {
-    for (const auto& present : app.state()->components) {
+    for (const auto& present : app.core()->components) {
         if (present->name() == COMPONENT_NAME) {
             return dynamic_cast<SingleInstanceComponent*>(present.get());
         }

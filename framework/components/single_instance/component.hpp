@@ -1,8 +1,8 @@
 #pragma once
 // The "single-instance" component: serves the hand-overs of later launches to an instance that
 // was claimed before the application was built (see launch/launch.hpp).
+#include "app/component.hpp"
 #include "app/handle.hpp"
-#include "components/component.hpp"
 #include "components/single_instance/single_instance.hpp"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "components/webview/component.hpp"
 
-#include "app/state.hpp"
+#include "app/window_error.hpp"
 #include "components/command_table.hpp"
 #include "components/window/geometry.hpp"
 #include "components/window/target.hpp"
@@ -13,15 +13,16 @@ namespace {
 constexpr std::string_view NAME = "webview";
 
 using window::Named;
+using window::WeakWindows;
 
-InvokeResponse all_webviews(const Invoke&, WeakApp& app) {
-    const auto state = app.lock();
-    if (!state) {
+InvokeResponse all_webviews(const Invoke&, WeakWindows& app) {
+    const auto windows = app.lock();
+    if (!windows) {
         return std::unexpected(std::string(describe(WindowError::app_ended)));
     }
     nlohmann::json webviews = nlohmann::json::array();
     // Every window holds one web view, which carries the window's label.
-    for (const auto& label : state->windows.labels()) {
+    for (const auto& label : windows->labels()) {
         webviews.push_back({{"label", label}, {"windowLabel", label}});
     }
     return webviews;
@@ -29,7 +30,7 @@ InvokeResponse all_webviews(const Invoke&, WeakApp& app) {
 
 using Query = nlohmann::json (*)(WebKitWebView* view, GtkWindow* window);
 
-template <Query Run> InvokeResponse about_webview(const Invoke& request, WeakApp& app) {
+template <Query Run> InvokeResponse about_webview(const Invoke& request, WeakWindows& app) {
     const auto target = window::requested_target(request, app, Named::webview);
     if (!target) {
         return std::unexpected(target.error());
@@ -68,7 +69,7 @@ nlohmann::json toggle_devtools(WebKitWebView* view, GtkWindow*) {
     return nullptr;
 }
 
-constexpr std::array<CommandEntry<WeakApp>, 4> COMMANDS{{
+constexpr std::array<CommandEntry<WeakWindows>, 4> COMMANDS{{
     {"get_all_webviews", all_webviews},
     {"webview_position", about_webview<position>},
     {"webview_size", about_webview<size>},
@@ -77,8 +78,10 @@ constexpr std::array<CommandEntry<WeakApp>, 4> COMMANDS{{
 
 } // namespace
 
-std::unique_ptr<Component> component() {
-    return table_component<WeakApp>(NAME, COMMANDS, weak_app);
+std::unique_ptr<Component> component(std::weak_ptr<detail::WindowRegistry> windows) {
+    return table_component<WeakWindows>(
+        NAME, COMMANDS,
+        [windows = std::move(windows)](AppHandle&, const Config&) { return windows; });
 }
 
 } // namespace velum::webview

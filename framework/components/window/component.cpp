@@ -1,7 +1,7 @@
 #include "components/window/component.hpp"
 
 #include "app/arguments.hpp"
-#include "app/state.hpp"
+#include "app/window_error.hpp"
 #include "components/command_table.hpp"
 #include "components/window/geometry.hpp"
 #include "components/window/kept_above.hpp"
@@ -19,7 +19,7 @@ constexpr std::string_view NAME = "window";
 using Query = nlohmann::json (*)(GtkWindow* window);
 
 // A command about one window: the one that the request names, or the one that sent it.
-template <Query Run> InvokeResponse about_window(const Invoke& request, WeakApp& app) {
+template <Query Run> InvokeResponse about_window(const Invoke& request, WeakWindows& app) {
     const auto target = requested_target(request, app, Named::window);
     if (!target) {
         return std::unexpected(target.error());
@@ -29,7 +29,7 @@ template <Query Run> InvokeResponse about_window(const Invoke& request, WeakApp&
 
 // A query that no window on Linux can answer: the label is still checked.
 template <const std::string_view& Text>
-InvokeResponse not_on_linux(const Invoke& request, WeakApp& app) {
+InvokeResponse not_on_linux(const Invoke& request, WeakWindows& app) {
     const auto target = requested_target(request, app, Named::window);
     if (!target) {
         return std::unexpected(target.error());
@@ -146,15 +146,15 @@ nlohmann::json toggle_maximize(GtkWindow* window) {
     return nullptr;
 }
 
-InvokeResponse all_windows(const Invoke&, WeakApp& app) {
-    const auto state = app.lock();
-    if (!state) {
+InvokeResponse all_windows(const Invoke&, WeakWindows& app) {
+    const auto windows = app.lock();
+    if (!windows) {
         return std::unexpected(std::string(describe(WindowError::app_ended)));
     }
-    return state->windows.labels();
+    return windows->labels();
 }
 
-InvokeResponse from_point(const Invoke& request, WeakApp& app) {
+InvokeResponse from_point(const Invoke& request, WeakWindows& app) {
     const auto target = requested_target(request, app, Named::window);
     if (!target) {
         return std::unexpected(target.error());
@@ -174,7 +174,7 @@ InvokeResponse from_point(const Invoke& request, WeakApp& app) {
 constexpr std::string_view NO_ACTIVITY = "windows have no activity name on Linux";
 constexpr std::string_view NO_SCENE = "windows have no scene identifier on Linux";
 
-constexpr std::array<CommandEntry<WeakApp>, 28> COMMANDS{{
+constexpr std::array<CommandEntry<WeakWindows>, 28> COMMANDS{{
     {"get_all_windows", all_windows},
     {"scale_factor", about_window<scale>},
     {"inner_position", about_window<inner_position_of>},
@@ -207,8 +207,10 @@ constexpr std::array<CommandEntry<WeakApp>, 28> COMMANDS{{
 
 } // namespace
 
-std::unique_ptr<Component> component() {
-    return table_component<WeakApp>(NAME, COMMANDS, weak_app);
+std::unique_ptr<Component> component(std::weak_ptr<detail::WindowRegistry> windows) {
+    return table_component<WeakWindows>(
+        NAME, COMMANDS,
+        [windows = std::move(windows)](AppHandle&, const Config&) { return windows; });
 }
 
 } // namespace velum::window

@@ -3,7 +3,7 @@
 // argument, else the one that sent it. Each window holds one web view of the same label. Main
 // thread only.
 #include "app/invoke.hpp"
-#include "window/webview_window.hpp"
+#include "window/window_registry.hpp"
 
 #include <cstdint>
 #include <expected>
@@ -11,20 +11,19 @@
 #include <string>
 #include <string_view>
 
-namespace velum::detail {
-struct AppState;
-}
-
 namespace velum::window {
+
+// The subject of the window and web view commands: the application's windows, held weakly, as
+// the application owns its components.
+using WeakWindows = std::weak_ptr<detail::WindowRegistry>;
 
 struct Target {
     detail::WebviewWindow& window;
-    detail::AppState& app;
 };
 
 enum class Named : std::uint8_t { window, webview };
 
-std::expected<Target, std::string>
-requested_target(const Invoke& request, const std::weak_ptr<detail::AppState>& app, Named named);
+std::expected<Target, std::string> requested_target(const Invoke& request, const WeakWindows& app,
+                                                    Named named);
 
 } // namespace velum::window

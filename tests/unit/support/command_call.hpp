@@ -1,8 +1,8 @@
 #pragma once
 // Hands a component one page command the way the bridge does and gives back its answer; shared
 // by the tests of the components' commands.
+#include "app/component.hpp"
 #include "app/invoke.hpp"
-#include "components/component.hpp"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -3,12 +3,12 @@
 // windows and web views: windows come from velum's window builder and commands go to velum's own
 // components, checked by a command access table as the application's own are. Website data stays
 // in a folder of the test's own, never in the user's. Without a display the tests are skipped.
-#include "app/application.hpp"
 #include "app/glib_ptr.hpp"
-#include "app/state.hpp"
+#include "app/window_builder.hpp"
+#include "assembly/app_state.hpp"
+#include "assembly/application.hpp"
 #include "ipc/acl_state.hpp"
 #include "support/scratch.hpp"
-#include "window/window_builder.hpp"
 
 #include <chrono>
 #include <expected>
@@ -60,8 +60,8 @@ protected:
 
     void TearDown() override {
         if (app_) {
-            for (const auto& label : state().windows.labels()) {
-                gtk_widget_destroy(GTK_WIDGET(state().windows.find(label)->gtk_window()));
+            for (const auto& label : state().windows()->labels()) {
+                gtk_widget_destroy(GTK_WIDGET(state().windows()->find(label)->gtk_window()));
             }
             settle(std::chrono::milliseconds(50));
         }
@@ -80,16 +80,16 @@ protected:
     }
 
     velum::AppHandle& handle() { return app_->handle(); }
-    velum::detail::AppState& state() { return *handle().state(); }
+    velum::detail::AppState& state() { return app_->state(); }
     GtkWindow* gtk_window(std::string_view label) {
-        return state().windows.find(label)->gtk_window();
+        return state().windows()->find(label)->gtk_window();
     }
     WebKitWebView* web_view(std::string_view label) {
-        return state().windows.find(label)->web_view();
+        return state().windows()->find(label)->web_view();
     }
 
     velum::Component& component(std::string_view name) {
-        for (const auto& present : state().components) {
+        for (const auto& present : handle().core()->components) {
             if (present->name() == name) {
                 return *present;
             }

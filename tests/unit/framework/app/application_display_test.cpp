@@ -1,7 +1,7 @@
 // Tests that start GTK; they are skipped without a display and run again under xvfb-run.
-#include "app/application.hpp"
-#include "app/state.hpp"
-#include "window/window_builder.hpp"
+#include "app/window_builder.hpp"
+#include "assembly/app_state.hpp"
+#include "assembly/application.hpp"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -45,7 +45,7 @@ public:
     std::expected<void, std::string> initialize(velum::AppHandle& app,
                                                 const velum::Config& config) override {
         std::vector<std::string> present;
-        for (const auto& component : app.state()->components) {
+        for (const auto& component : app.core()->components) {
             present.emplace_back(component->name());
         }
         log_->push_back({name_, std::move(present)});
@@ -75,7 +75,7 @@ std::vector<std::string> with_core(std::vector<std::string> added) {
 
 std::vector<std::string> component_names(velum::Application& app) {
     std::vector<std::string> names;
-    for (const auto& component : app.handle().state()->components) {
+    for (const auto& component : app.handle().core()->components) {
         names.emplace_back(component->name());
     }
     return names;
@@ -152,9 +152,9 @@ TEST_F(ApplicationOnDisplay, HandleClonesShareListenersThatRunOnTheEmittingThrea
         if (!window) {
             return std::unexpected(std::string(velum::describe(window.error())));
         }
-        app.handle().post([state = app.handle().state()] {
+        app.handle().post([windows = app.state().windows()] {
             std::fputs("closing\n", stderr);
-            gtk_window_close(state->windows.find("only")->gtk_window());
+            gtk_window_close(windows->find("only")->gtk_window());
         });
         return {};
     });

@@ -1,4 +1,4 @@
-#include "app/builder.hpp"
+#include "assembly/builder.hpp"
 #include "components/named_component.hpp"
 
 #include <gtest/gtest.h>

@@ -266,7 +266,7 @@ TEST_F(ScriptMessages, GettersOnObjectPrototypeNeverSeeTheKey) {
     load_page();
     // The getters are planted before the first invoke, and so before the bridge finds that the
     // scheme fails and turns to script messages.
-    const json found = run("const key = " + json(state().invoke_key).dump() + ";\n" + R"js(
+    const json found = run("const key = " + json(state().invoke_key()).dump() + ";\n" + R"js(
       const seen = [];
       const holdsKey = (value, depth) => {
         if (typeof value === "string") {
@@ -325,7 +325,7 @@ TEST_F(ScriptMessages, AWebViewThatVelumDidNotMakeIsAnsweredWithAnError) {
     const std::unique_ptr<GtkWidget, velum::FreeWith<gtk_widget_destroy>> window(
         gtk_offscreen_window_new());
     auto* view = WEBKIT_WEB_VIEW(
-        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", state().web_context.get(), nullptr));
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", state().web_context(), nullptr));
     gtk_container_add(GTK_CONTAINER(window.get()), GTK_WIDGET(view));
     gtk_widget_show_all(GTK_WIDGET(window.get()));
     webkit_web_view_load_html(view, "<!doctype html><title>stranger</title>",

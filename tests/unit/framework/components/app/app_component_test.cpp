@@ -1,6 +1,6 @@
 // The app component's answers from the application context, without a display.
 #include "app/handle.hpp"
-#include "app/state.hpp"
+#include "assembly/app_state.hpp"
 #include "components/app/component.hpp"
 #include "components/app/velum_version.hpp"
 #include "support/command_call.hpp"
@@ -22,12 +22,13 @@ protected:
         context.package_info.name = "mirvex";
         context.package_info.version = velum::parse_version("0.1.0").value();
         state_ = std::make_shared<velum::detail::AppState>(std::move(context), nullptr);
-        velum::AppHandle app(state_);
+        velum::AppHandle app(state_->core());
+        component_ = velum::app::component(state_->windows());
         ASSERT_TRUE(component_->initialize(app, app.config()));
     }
 
     std::shared_ptr<velum::detail::AppState> state_;
-    std::unique_ptr<velum::Component> component_ = velum::app::component();
+    std::unique_ptr<velum::Component> component_;
 };
 
 TEST_F(AppComponent, AnswersFromThePackageInfoAndTheConfiguration) {

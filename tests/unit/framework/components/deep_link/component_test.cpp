@@ -1,5 +1,5 @@
 // The deep-link component's settings and its page commands.
-#include "app/state.hpp"
+#include "assembly/app_state.hpp"
 #include "components/deep_link/component.hpp"
 
 #include <gtest/gtest.h>
@@ -60,8 +60,10 @@ Answer invoke(velum::Component& component, std::string command, velum::InvokeBod
 TEST(DeepLinkCommands, AnswerTheCurrentLinksAndRejectASchemeCommandWithoutProtocol) {
     velum::Context context;
     context.config = with_settings(nlohmann::json{{"desktop", {{"schemes", {"mirvex"}}}}});
-    velum::AppHandle app(std::make_shared<velum::detail::AppState>(
-        std::move(context), [](velum::Invoke&) { return false; }));
+    velum::AppHandle app(
+        std::make_shared<velum::detail::AppState>(std::move(context), [](velum::Invoke&) {
+            return false;
+        })->core());
     auto component = velum::deep_link::component();
     ASSERT_TRUE(component->initialize(app, app.config()));
 

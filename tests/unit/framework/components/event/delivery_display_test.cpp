@@ -136,11 +136,12 @@ TEST_F(DeliveryOnDisplay, APageEmitWhoseApplicationListenerThrowsIsRejectedWithI
 
 TEST_F(DeliveryOnDisplay, ListenersOfAPageThatHasGoneAreForgotten) {
     run(R"js(await __VELUM__.event.listen("page/gone", () => {}))js");
-    ASSERT_EQ(state().page_listeners.hearing("page/gone", std::nullopt).size(), 1u);
+    ASSERT_EQ(handle().core()->page_listeners.hearing("page/gone", std::nullopt).size(), 1u);
     load_page();
     ASSERT_TRUE(handle().emit("page/gone", nullptr));
-    EXPECT_TRUE(iterate_until(
-        [&] { return state().page_listeners.hearing("page/gone", std::nullopt).empty(); }));
+    EXPECT_TRUE(iterate_until([&] {
+        return handle().core()->page_listeners.hearing("page/gone", std::nullopt).empty();
+    }));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The resources, image and menu components as the framework adds them, on an application state
 // of their own without windows, answering requests as the bridge would hand them on.
-#include "app/state.hpp"
+#include "assembly/app_state.hpp"
 #include "components/resources/components.hpp"
 
 #include <memory>
@@ -14,9 +14,9 @@ namespace velum::testing {
 class ResourceComponents {
 public:
     ResourceComponents() {
-        AppHandle handle(state_);
+        AppHandle handle(state_->core());
         for (auto& part : parts_) {
-            static_cast<void>(part->initialize(handle, state_->context.config));
+            static_cast<void>(part->initialize(handle, handle.config()));
         }
     }
 
@@ -41,7 +41,7 @@ public:
 private:
     std::shared_ptr<detail::AppState> state_ =
         std::make_shared<detail::AppState>(Context{}, InvokeHandler{});
-    std::vector<std::unique_ptr<Component>> parts_ = resources::components();
+    std::vector<std::unique_ptr<Component>> parts_ = resources::components(state_->windows());
 };
 
 } // namespace velum::testing

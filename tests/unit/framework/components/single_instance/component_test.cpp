@@ -1,7 +1,7 @@
 // The single-instance and deep-link components together in one application state, over a
 // private dbus-daemon: a hand-over runs the current links rule, whose new-link event reaches the
 // application's listeners, before the second-launch callback, all on the serving thread.
-#include "app/state.hpp"
+#include "assembly/app_state.hpp"
 #include "call_watch.hpp"
 #include "components/deep_link/component.hpp"
 #include "components/single_instance/component.hpp"
@@ -30,8 +30,10 @@ velum::AppHandle app_with_schemes() {
     context.config.identifier = APP;
     context.config.components.emplace(
         "deep-link", nlohmann::json{{"desktop", {{"schemes", nlohmann::json::array({"mirvex"})}}}});
-    return velum::AppHandle(std::make_shared<velum::detail::AppState>(
-        std::move(context), [](velum::Invoke&) { return false; }));
+    return velum::AppHandle(
+        std::make_shared<velum::detail::AppState>(std::move(context), [](velum::Invoke&) {
+            return false;
+        })->core());
 }
 
 // What the application saw of the hand-overs, in order.
@@ -68,7 +70,7 @@ protected:
     }
 
     velum::Component& add(std::unique_ptr<velum::Component> component) {
-        auto& added = *app_.state()->components.emplace_back(std::move(component));
+        auto& added = *app_.core()->components.emplace_back(std::move(component));
         const auto initialized = added.initialize(app_, app_.config());
         EXPECT_TRUE(initialized) << initialized.error();
         return added;
@@ -85,7 +87,7 @@ protected:
     void abandon_components() { abandoned_ = true; }
 
     void TearDown() override {
-        auto& components = app_.state()->components;
+        auto& components = app_.core()->components;
         if (abandoned_) {
             static_cast<void>(new auto(std::move(components)));
             components.clear();
@@ -106,7 +108,7 @@ TEST_F(TwoComponents, AHandOverRunsTheRuleAndItsEventBeforeTheCallbackOnTheServi
     add(velum::single_instance::component(claimed(), [this](const velum::AppHandle& app,
                                                             std::span<const std::string> argv,
                                                             std::string_view cwd) {
-        EXPECT_EQ(app.state(), app_.state());
+        EXPECT_EQ(app.core(), app_.core());
         std::string step = "callback " + std::string(cwd);
         for (const auto& argument : argv) {
             step += " " + argument;

@@ -1,9 +1,9 @@
-#include "app/application.hpp"
 #include "app/exit.hpp"
 #include "app/fatal.hpp"
-#include "app/state.hpp"
-#include "components/core_components.hpp"
-#include "window/window_builder.hpp"
+#include "app/window_builder.hpp"
+#include "assembly/app_state.hpp"
+#include "assembly/application.hpp"
+#include "assembly/core_components.hpp"
 
 #include <cstdlib>
 #include <exception>
@@ -16,7 +16,7 @@ namespace {
 constexpr int SETUP_PRIORITY = G_PRIORITY_HIGH - 100;
 
 std::expected<void, BuildError> add_component(AppHandle& app, std::unique_ptr<Component> added) {
-    auto& components = app.state()->components;
+    auto& components = app.core()->components;
     std::erase_if(components, [&](const std::unique_ptr<Component>& present) {
         return present->name() == added->name();
     });
@@ -59,18 +59,18 @@ gboolean run_startup(gpointer data) noexcept {
 
 } // namespace
 
-Application::Application(AppHandle handle, SetupHook setup)
-    : handle_(std::move(handle)), setup_(std::move(setup)) {}
+Application::Application(std::shared_ptr<detail::AppState> state, SetupHook setup)
+    : state_(std::move(state)), handle_(state_->core()), setup_(std::move(setup)) {}
 
 std::expected<Application, BuildError> Application::build(Builder builder, Context context) {
     if (!gtk_init_check(nullptr, nullptr)) {
         return std::unexpected(BuildError{BuildErrorKind::no_display, {}, {}});
     }
     auto parts = std::move(builder).into_parts();
-    AppHandle handle(
-        std::make_shared<detail::AppState>(std::move(context), std::move(parts.invoke_handler)));
-    auto components = core_components();
-    components.push_back(channel_component());
+    const auto state =
+        std::make_shared<detail::AppState>(std::move(context), std::move(parts.invoke_handler));
+    AppHandle handle(state->core());
+    auto components = core_components(state->windows());
     for (auto& component : parts.components) {
         components.push_back(std::move(component));
     }
@@ -79,7 +79,7 @@ std::expected<Application, BuildError> Application::build(Builder builder, Conte
             return std::unexpected(added.error());
         }
     }
-    return Application(std::move(handle), std::move(parts.setup));
+    return Application(state, std::move(parts.setup));
 }
 
 void Application::run(RunEventHandler on_event) && {
@@ -89,8 +89,7 @@ void Application::run(RunEventHandler on_event) && {
     g_source_set_callback(source.get(), run_startup, &startup, nullptr);
     g_source_attach(source.get(), nullptr);
 
-    auto& state = *handle_.state();
-    g_main_loop_run(state.loop.get());
+    g_main_loop_run(handle_.core()->loop.get());
 
     on_event(handle_, RunEvent::exit);
     exit_process(handle_, EXIT_SUCCESS);

@@ -1,4 +1,4 @@
-#include "app/builder.hpp"
+#include "assembly/builder.hpp"
 
 namespace velum {
 

@@ -3,9 +3,10 @@
 // event loop calls the setup hook once, before any other event, and ends when the last window
 // closes; the process then exits with status 0.
 #include "app/build_error.hpp"
-#include "app/builder.hpp"
 #include "app/context.hpp"
 #include "app/handle.hpp"
+#include "assembly/app_state.hpp"
+#include "assembly/builder.hpp"
 
 #include <cstdint>
 #include <expected>
@@ -28,13 +29,16 @@ public:
     static std::expected<Application, BuildError> build(Builder builder, Context context);
 
     AppHandle& handle() noexcept { return handle_; }
+    // For the framework's own rooms and their tests.
+    detail::AppState& state() noexcept { return *state_; }
 
     // Runs the event loop on the main thread. A setup hook that fails is a fatal error.
     [[noreturn]] void run(RunEventHandler on_event) &&;
 
 private:
-    Application(AppHandle handle, SetupHook setup);
+    Application(std::shared_ptr<detail::AppState> state, SetupHook setup);
 
+    std::shared_ptr<detail::AppState> state_;
     AppHandle handle_;
     SetupHook setup_;
 };

@@ -1,8 +1,8 @@
 #pragma once
 // What an application is made of before it is built: its components in the order of adding,
 // the page-command handler and the setup hook.
+#include "app/component.hpp"
 #include "app/invoke.hpp"
-#include "components/component.hpp"
 
 #include <expected>
 #include <functional>
@@ -16,8 +16,6 @@ class Application;
 
 // Runs once, on the main thread, when the event loop starts; an error carries a description.
 using SetupHook = std::function<std::expected<void, std::string>(Application&)>;
-// Takes the page commands that name no component; returns whether it took the request.
-using InvokeHandler = std::function<bool(Invoke&)>;
 
 class Builder {
 public:

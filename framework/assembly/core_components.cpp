@@ -1,4 +1,4 @@
-#include "components/core_components.hpp"
+#include "assembly/core_components.hpp"
 
 #include "components/app/component.hpp"
 #include "components/channel/component.hpp"
@@ -10,21 +10,19 @@
 
 namespace velum {
 
-std::vector<std::unique_ptr<Component>> core_components() {
+std::vector<std::unique_ptr<Component>>
+core_components(const std::shared_ptr<detail::WindowRegistry>& windows) {
     std::vector<std::unique_ptr<Component>> components;
     components.push_back(path::component());
     components.push_back(event::component());
-    components.push_back(window::component());
-    components.push_back(webview::component());
-    components.push_back(app::component());
-    for (auto& component : resources::components()) {
+    components.push_back(window::component(windows));
+    components.push_back(webview::component(windows));
+    components.push_back(app::component(windows));
+    for (auto& component : resources::components(windows)) {
         components.push_back(std::move(component));
     }
+    components.push_back(channel::component());
     return components;
-}
-
-std::unique_ptr<Component> channel_component() {
-    return channel::component();
 }
 
 } // namespace velum

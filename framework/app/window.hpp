@@ -5,8 +5,8 @@
 // Thread rules: on the main thread navigate starts loading at once, while show and focus are
 // queued on the main loop and carried out in the order requested. From any other thread every
 // operation is posted to the main loop and carried out in the order of posting.
+#include "app/window_error.hpp"
 #include "url/url.hpp"
-#include "window/window_error.hpp"
 
 #include <expected>
 #include <memory>
@@ -14,12 +14,12 @@
 
 namespace velum {
 namespace detail {
-struct AppState;
+struct Core;
 }
 
 class Window {
 public:
-    Window(std::shared_ptr<detail::AppState> state, std::string label);
+    Window(std::shared_ptr<detail::Core> core, std::string label);
 
     const std::string& label() const noexcept { return label_; }
 
@@ -31,7 +31,7 @@ public:
     std::expected<void, WindowError> focus() const;
 
 private:
-    std::shared_ptr<detail::AppState> state_;
+    std::shared_ptr<detail::Core> core_;
     std::string label_;
 };
 

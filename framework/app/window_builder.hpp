@@ -2,9 +2,9 @@
 // Creates a window with one web view, on the main thread.
 #include "app/config.hpp"
 #include "app/handle.hpp"
+#include "app/window.hpp"
+#include "app/window_error.hpp"
 #include "url/url.hpp"
-#include "window/window.hpp"
-#include "window/window_error.hpp"
 
 #include <expected>
 #include <string>
