@@ -1,11 +1,11 @@
 #include "components/image/component.hpp"
 
-#include "app/handle.hpp"
+#include "components/command_table.hpp"
 #include "components/image/decode.hpp"
 #include "components/resources/commands.hpp"
 
+#include <array>
 #include <cstdint>
-#include <optional>
 
 namespace velum::image {
 namespace {
@@ -21,103 +21,87 @@ Read<std::uint32_t> read_side(const Invoke& request, std::string_view key) {
     return static_cast<std::uint32_t>(*side);
 }
 
-class ImageComponent final : public Component {
-public:
-    explicit ImageComponent(std::shared_ptr<resources::WebviewTables> tables)
-        : tables_(std::move(tables)) {}
+using Tables = std::shared_ptr<resources::WebviewTables>;
 
-    std::string_view name() const noexcept override { return "image"; }
-
-    std::expected<void, std::string> initialize(AppHandle&, const Config&) override {
-        commands_ = {
-            {"new", [this](const Invoke& request) { return make_new(request); }},
-            {"from_bytes", [this](const Invoke& request) { return from_bytes(request); }},
-            {"from_path", [this](const Invoke& request) { return from_path(request); }},
-            {"rgba", [this](const Invoke& request) { return rgba(request); }},
-            {"size", [this](const Invoke& request) { return size(request); }},
-        };
-        return {};
+InvokeResponse keep(const Invoke& request, Tables& tables, std::expected<Image, std::string> made) {
+    if (!made) {
+        return std::unexpected(std::move(made.error()));
     }
+    return tables->add(request.webview_label, std::make_shared<ImageResource>(std::move(*made)));
+}
 
-    bool handle_command(Invoke& request) override {
-        return resources::run_command(commands_, request);
+InvokeResponse make_new(const Invoke& request, Tables& tables) {
+    auto rgba = arguments::bytes(request, "rgba");
+    const auto width = read_side(request, "width");
+    const auto height = read_side(request, "height");
+    if (!width || !height) {
+        return std::unexpected(!width ? width.error() : height.error());
     }
-
-private:
-    InvokeResponse keep(const Invoke& request, std::expected<Image, std::string> made) {
-        if (!made) {
-            return std::unexpected(std::move(made.error()));
-        }
-        return tables_->add(request.webview_label,
-                            std::make_shared<ImageResource>(std::move(*made)));
+    // The size is checked before the bytes, so that a huge image is refused as such.
+    if (auto size = check_size(*width, *height); !size) {
+        return std::unexpected(std::move(size.error()));
     }
-
-    InvokeResponse make_new(const Invoke& request) {
-        auto rgba = arguments::bytes(request, "rgba");
-        const auto width = read_side(request, "width");
-        const auto height = read_side(request, "height");
-        if (!width || !height) {
-            return std::unexpected(!width ? width.error() : height.error());
-        }
-        // The size is checked before the bytes, so that a huge image is refused as such.
-        if (auto size = check_size(*width, *height); !size) {
-            return std::unexpected(std::move(size.error()));
-        }
-        if (!rgba) {
-            return std::unexpected(std::move(rgba.error()));
-        }
-        return keep(request, from_rgba(std::move(*rgba), *width, *height));
+    if (!rgba) {
+        return std::unexpected(std::move(rgba.error()));
     }
+    return keep(request, tables, from_rgba(std::move(*rgba), *width, *height));
+}
 
-    InvokeResponse from_bytes(const Invoke& request) {
-        const auto bytes = arguments::bytes(request, "bytes");
-        if (!bytes) {
-            return std::unexpected(bytes.error());
-        }
-        return keep(request, decode(*bytes));
+InvokeResponse from_bytes(const Invoke& request, Tables& tables) {
+    const auto bytes = arguments::bytes(request, "bytes");
+    if (!bytes) {
+        return std::unexpected(bytes.error());
     }
+    return keep(request, tables, decode(*bytes));
+}
 
-    InvokeResponse from_path(const Invoke& request) {
-        const auto path = arguments::string(request, "path");
-        if (!path) {
-            return std::unexpected(path.error());
-        }
-        return keep(request, decode_file(*path));
+InvokeResponse from_path(const Invoke& request, Tables& tables) {
+    const auto path = arguments::string(request, "path");
+    if (!path) {
+        return std::unexpected(path.error());
     }
+    return keep(request, tables, decode_file(*path));
+}
 
-    Read<std::shared_ptr<ImageResource>> image_of(const Invoke& request) const {
-        const auto rid = resources::read_rid(request);
-        if (!rid) {
-            return std::unexpected(rid.error());
-        }
-        return tables_->table().get_as<ImageResource>(request.webview_label, *rid, "an image");
+Read<std::shared_ptr<ImageResource>> image_of(const Invoke& request, const Tables& tables) {
+    const auto rid = resources::read_rid(request);
+    if (!rid) {
+        return std::unexpected(rid.error());
     }
+    return tables->table().get_as<ImageResource>(request.webview_label, *rid, "an image");
+}
 
-    InvokeResponse rgba(const Invoke& request) const {
-        const auto found = image_of(request);
-        if (!found) {
-            return std::unexpected(found.error());
-        }
-        return nlohmann::json((*found)->image().rgba);
+InvokeResponse rgba(const Invoke& request, Tables& tables) {
+    const auto found = image_of(request, tables);
+    if (!found) {
+        return std::unexpected(found.error());
     }
+    return nlohmann::json((*found)->image().rgba);
+}
 
-    InvokeResponse size(const Invoke& request) const {
-        const auto found = image_of(request);
-        if (!found) {
-            return std::unexpected(found.error());
-        }
-        const Image& image = (*found)->image();
-        return nlohmann::json{{"width", image.width}, {"height", image.height}};
+InvokeResponse size(const Invoke& request, Tables& tables) {
+    const auto found = image_of(request, tables);
+    if (!found) {
+        return std::unexpected(found.error());
     }
+    const Image& image = (*found)->image();
+    return nlohmann::json{{"width", image.width}, {"height", image.height}};
+}
 
-    std::shared_ptr<resources::WebviewTables> tables_;
-    resources::Commands commands_;
-};
+constexpr std::array<CommandEntry<Tables>, 5> COMMANDS{{
+    {"new", make_new},
+    {"from_bytes", from_bytes},
+    {"from_path", from_path},
+    {"rgba", rgba},
+    {"size", size},
+}};
 
 } // namespace
 
 std::unique_ptr<Component> component(std::shared_ptr<resources::WebviewTables> tables) {
-    return std::make_unique<ImageComponent>(std::move(tables));
+    return table_component<Tables>(
+        "image", COMMANDS,
+        [tables = std::move(tables)](AppHandle&, const Config&) { return tables; });
 }
 
 } // namespace velum::image
