@@ -1,8 +1,9 @@
+#include "assembly/application.hpp"
+
 #include "app/exit.hpp"
 #include "app/fatal.hpp"
 #include "app/window_builder.hpp"
 #include "assembly/app_state.hpp"
-#include "assembly/application.hpp"
 #include "assembly/core_components.hpp"
 
 #include <cstdlib>
