@@ -24,7 +24,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
 import whole_process  # noqa: E402
 from whole_process import START_PATH  # noqa: E402
 
-TARGET_RATIO = 1.5
+TARGET_RATIO = 1.10
 WARM_UP_RUNS = 3
 
 

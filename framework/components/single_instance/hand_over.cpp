@@ -38,12 +38,12 @@ void hand_over(const std::string& address, const InstanceNames& names,
     const std::string interface(INSTANCE_INTERFACE);
     const std::string method(EXECUTE_CALLBACK);
     // The default timeout bounds the wait should the first instance hang; the first instance
-    // answers as soon as its callback has returned.
+    // answers as soon as its callback has returned. The connection is let go without closing
+    // it: once the reply is in nothing more is sent, and the process that hands over ends next.
     const auto ignored_reply = take_ref(g_dbus_connection_call_sync(
         connection.get(), names.bus_name.c_str(), names.object_path.c_str(), interface.c_str(),
         method.c_str(), execute_callback_arguments(argv, cwd), nullptr, G_DBUS_CALL_FLAGS_NONE, -1,
         nullptr, nullptr));
-    g_dbus_connection_close_sync(connection.get(), nullptr, nullptr);
 }
 
 std::string current_directory() {

@@ -41,9 +41,10 @@ std::expected<Instance, StartFailure> Instance::start(Options options) {
         }
         return Instance(Outcome::first_instance, std::move(server));
     case Server::Claim::taken:
-        server.reset();
+        // The claim's connection stays open: the process is told to end, which closes it, and
+        // closing it first would make the hand-over wait for the connection's thread.
         hand_over(*address, *names, options.argv, current_directory());
-        return Instance(Outcome::handed_over, nullptr);
+        return Instance(Outcome::handed_over, std::move(server));
     case Server::Claim::refused:
         break;
     }
