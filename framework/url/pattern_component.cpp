@@ -77,7 +77,6 @@ Component::compile(std::string_view input, EncodingCallback encode, const PartOp
         return std::unexpected(code.error());
     }
     Component component;
-    component.jit_ = pcre2_jit_compile(code->get(), PCRE2_JIT_COMPLETE) == 0;
     std::uint32_t capture_count = 0;
     pcre2_pattern_info(code->get(), PCRE2_INFO_CAPTURECOUNT, &capture_count);
     component.capture_count_ = capture_count;
@@ -95,6 +94,12 @@ Component::compile(std::string_view input, EncodingCallback encode, const PartOp
     component.group_names_ = std::move(generated.names);
     component.group_numbers_ = std::move(translated->group_numbers);
     component.find_literal(*parts, options);
+    // A component that is only text is tested without its regular expression, so the JIT's cost,
+    // paid at every start for every pattern of the access table, is spared; its rare full match
+    // with groups runs in PCRE2's interpreter.
+    if (!component.literal_) {
+        component.jit_ = pcre2_jit_compile(component.code_.get(), PCRE2_JIT_COMPLETE) == 0;
+    }
     // 7-8. Has regexp groups is true when one part's type is "regexp".
     for (const Part& part : *parts) {
         if (part.type == PartType::regexp) {
