@@ -2,8 +2,9 @@
 // A window with one web view, found by its label. The object holds no window of its own: each
 // operation looks the label up again on the main thread, so it outlives the window harmlessly.
 //
-// Thread rules: on the main thread navigate starts loading at once, while show and focus are
-// queued on the main loop and carried out in the order requested. From any other thread every
+// Thread rules: on the main thread navigate starts loading at once (a window whose first load has
+// not started yet makes it once that load has started), while show and focus are queued on the
+// main loop and carried out in the order requested. From any other thread every
 // operation is posted to the main loop and carried out in the order of posting.
 #include "app/window_error.hpp"
 #include "url/url.hpp"

@@ -27,6 +27,74 @@ UserContentManagerPtr content_manager_with(const std::vector<js::PageScript>& sc
     return manager;
 }
 
+// A web view's first load, from the time it is asked for until it has started. WebKitGTK drops a
+// load that is asked for in that time, while the web process is still being launched: that load
+// starts and is then abandoned without failing, and the window stays blank. A navigation in that
+// time waits and is made once the first load has started; of several that wait, the last is made.
+struct FirstLoad {
+    bool asked = false;
+    bool started = false;
+    std::optional<std::string> waiting;
+};
+
+constexpr const char* FIRST_LOAD_KEY = "velum-first-load";
+
+FirstLoad& first_load_of(WebKitWebView* view) {
+    return *static_cast<FirstLoad*>(g_object_get_data(G_OBJECT(view), FIRST_LOAD_KEY));
+}
+
+void free_first_load(gpointer first) noexcept {
+    delete static_cast<FirstLoad*>(first);
+}
+
+gboolean load_waiting(gpointer view) noexcept {
+    auto* web_view = WEBKIT_WEB_VIEW(view);
+    auto& first = first_load_of(web_view);
+    if (first.waiting) {
+        const std::string href = std::move(*first.waiting);
+        first.waiting.reset();
+        webkit_web_view_load_uri(web_view, href.c_str());
+    }
+    return G_SOURCE_REMOVE;
+}
+
+// Also when the first load fails or its web process ends before it started, so that no navigation
+// waits for ever.
+void first_load_over(WebKitWebView* view) noexcept {
+    auto& first = first_load_of(view);
+    if (first.started) {
+        return;
+    }
+    first.started = true;
+    if (first.waiting) {
+        g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, load_waiting, g_object_ref(view), g_object_unref);
+    }
+}
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) noexcept {
+    if (event == WEBKIT_LOAD_STARTED) {
+        first_load_over(view);
+    }
+}
+
+gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent, gchar*, GError*, gpointer) noexcept {
+    first_load_over(view);
+    return FALSE;
+}
+
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason,
+                               gpointer) noexcept {
+    first_load_over(view);
+}
+
+void watch_first_load(WebKitWebView* view) {
+    g_object_set_data_full(G_OBJECT(view), FIRST_LOAD_KEY, new FirstLoad, free_first_load);
+    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
+    g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
+                     nullptr);
+}
+
 using PixbufPtr = GObjectPtr<GdkPixbuf>;
 
 // The pixbuf borrows the icon's pixels, which live in static data and outlive every window.
@@ -71,6 +139,7 @@ WebviewWindow::WebviewWindow(WebKitWebContext* web_context, const WindowConfig& 
     gtk_container_add(GTK_CONTAINER(window_.get()), GTK_WIDGET(view));
     web_view_ = make_ref(WEBKIT_WEB_VIEW(view));
     gtk_widget_show(GTK_WIDGET(view));
+    watch_first_load(web_view_.get());
 
     navigate(std::string(config.url.href()));
     if (config.visible) {
@@ -86,6 +155,13 @@ WebviewWindow::~WebviewWindow() {
 }
 
 void WebviewWindow::navigate(const std::string& href) {
+    auto& first = first_load_of(web_view_.get());
+    // Once a waiting navigation is due, a later one replaces it rather than overtaking it.
+    if (first.asked && (!first.started || first.waiting)) {
+        first.waiting = href;
+        return;
+    }
+    first.asked = true;
     webkit_web_view_load_uri(web_view_.get(), href.c_str());
 }
 

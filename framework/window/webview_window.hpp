@@ -30,6 +30,8 @@ public:
     GtkWindow* gtk_window() const noexcept { return window_.get(); }
     WebKitWebView* web_view() const noexcept { return web_view_.get(); }
 
+    // At once, unless the web view's first load has not started yet: then once it has, the last
+    // address asked for in the meantime.
     void navigate(const std::string& href);
     void show();
     void focus();

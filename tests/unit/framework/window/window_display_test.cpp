@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -31,6 +32,32 @@ protected:
     }
 
     static velum::url::Url url(std::string_view text) { return *velum::url::parse(text); }
+
+    // The addresses of the loads that the web view of `label` starts, in order, from now on.
+    struct StartedLoads {
+        std::vector<std::string> addresses;
+
+        static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+            if (event == WEBKIT_LOAD_STARTED) {
+                const char* uri = webkit_web_view_get_uri(view);
+                static_cast<StartedLoads*>(self)->addresses.emplace_back(uri ? uri : "");
+            }
+        }
+    };
+    void record_started_loads(std::string_view label, StartedLoads& loads) {
+        g_signal_connect(web_view(label), "load-changed", G_CALLBACK(StartedLoads::on_load_changed),
+                         &loads);
+    }
+
+    // A hidden window on about:blank whose first load has started, so that navigations are made
+    // at once from then on.
+    void started_window(const std::string& label) {
+        ASSERT_TRUE(hidden_window(label));
+        StartedLoads loads;
+        record_started_loads(label, loads);
+        ASSERT_TRUE(iterate_until([&] { return !loads.addresses.empty(); }));
+        g_signal_handlers_disconnect_by_data(web_view(label), &loads);
+    }
 };
 
 TEST_F(WindowOnDisplay, IsCreatedWithItsSettingsAndFoundByItsLabel) {
@@ -73,7 +100,7 @@ TEST_F(WindowOnDisplay, RefusesADuplicateLabelAndCreationOffTheMainThread) {
 }
 
 TEST_F(WindowOnDisplay, OnTheMainThreadNavigateActsAtOnceWhileShowIsQueued) {
-    ASSERT_TRUE(hidden_window("main"));
+    started_window("main");
     const velum::Window window = labelled("main");
     ASSERT_TRUE(window.navigate(url("http://127.0.0.1:9/first")));
     EXPECT_STREQ(webkit_web_view_get_uri(web_view("main")), "http://127.0.0.1:9/first");
@@ -83,8 +110,26 @@ TEST_F(WindowOnDisplay, OnTheMainThreadNavigateActsAtOnceWhileShowIsQueued) {
     EXPECT_TRUE(gtk_widget_get_visible(widget("main")));
 }
 
-TEST_F(WindowOnDisplay, FromAnotherThreadEveryOperationIsPostedInOrder) {
+// A web view drops a load that is asked for before its first one has started, while its web
+// process is still being launched (the window then stays blank); such navigations wait for the
+// first load to start, and of those that wait the last is made.
+TEST_F(WindowOnDisplay, NavigationsBeforeTheFirstLoadHasStartedWaitForItAndTheLastIsMade) {
     ASSERT_TRUE(hidden_window("main"));
+    StartedLoads loads;
+    record_started_loads("main", loads);
+    const velum::Window window = labelled("main");
+    ASSERT_TRUE(window.navigate(url("http://127.0.0.1:9/first")));
+    ASSERT_TRUE(window.navigate(url("http://127.0.0.1:9/last")));
+    EXPECT_STREQ(webkit_web_view_get_uri(web_view("main")), "about:blank");
+    ASSERT_TRUE(iterate_until([&] { return loads.addresses.size() >= 2; }));
+    settle(std::chrono::milliseconds(200));
+    EXPECT_EQ(loads.addresses,
+              (std::vector<std::string>{"about:blank", "http://127.0.0.1:9/last"}));
+    g_signal_handlers_disconnect_by_data(web_view("main"), &loads);
+}
+
+TEST_F(WindowOnDisplay, FromAnotherThreadEveryOperationIsPostedInOrder) {
+    started_window("main");
     std::thread([window = labelled("main")] {
         EXPECT_TRUE(window.navigate(velum::url::parse("http://127.0.0.1:9/posted").value()));
         EXPECT_TRUE(window.show());
