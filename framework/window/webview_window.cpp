@@ -1,5 +1,7 @@
 #include "window/webview_window.hpp"
 
+#include <cmath>
+
 namespace velum::detail {
 namespace {
 
@@ -106,7 +108,7 @@ PixbufPtr pixbuf_of(const Icon& icon) noexcept {
 }
 
 int logical_pixels(double size) noexcept {
-    return static_cast<int>(size + 0.5);
+    return static_cast<int>(std::lround(size));
 }
 
 } // namespace
