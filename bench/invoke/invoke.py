@@ -15,7 +15,10 @@ The programs alternate, `runs` starts each, each in a fresh desktop session; the
 every call of a program and gives its median and 99th percentile and their ratios to the floor
 of its route. The page's clock counts in 20 us steps, too coarse for a median within 5%, so the
 report gives the median of the mean call of each ten in a row as well, in 2 us steps: that one
-is the figure for the target (at most 1.05).
+is the figure for the target (at most 1.05). It gives that ratio by round too, each program
+against the floor's start of the same round, whose median drifts less with the machine's load.
+A start whose page never reports (the window opens but loads nothing, as now and then on a
+loaded machine) is said on standard error and made again.
 """
 
 import statistics
@@ -36,14 +39,24 @@ BLOCK = 10
 FLOORS = {"velum": "bare-scheme", "velum-messages": "bare"}
 
 
+# Starts of one run before the benchmark gives up.
+ATTEMPTS = 3
+
+
 def run_once(command: list[str], mode: str, calls: int, folder: Path,
              service: harness.WebService) -> dict:
     url = f"https://{harness.app_host()}{PAGE_PATH}?mode={mode}&calls={calls}"
-    with whole_process.fresh_desktop(folder) as desktop:
-        app = desktop.start(*command, url)
-        report = service.wait_for_report("invoke-" + mode, since=app.started_at, timeout=120)
-        app.stop()
-    return report
+    for _ in range(ATTEMPTS):
+        with whole_process.fresh_desktop(folder) as desktop:
+            app = desktop.start(*command, url)
+            try:
+                return service.wait_for_report("invoke-" + mode, since=app.started_at,
+                                               timeout=120)
+            except harness.Timeout:
+                print(f"{mode}: the page never reported; started again", file=sys.stderr)
+            finally:
+                app.stop()
+    raise SystemExit(f"{mode}: the page never reported in {ATTEMPTS} starts")
 
 
 def percentile(values: list[float], fraction: float) -> float:
@@ -58,6 +71,18 @@ def figures_of(stamps: list[list[float]]) -> tuple[float, float, float]:
     blocks = [(run[i + BLOCK] - run[i]) / BLOCK
               for run in stamps for i in range(0, len(run) - BLOCK, BLOCK)]
     return statistics.median(calls), statistics.median(blocks), percentile(calls, 0.99)
+
+
+def block_median(run: list[float]) -> float:
+    """The median mean of BLOCK calls in a row of one run."""
+    return statistics.median((run[i + BLOCK] - run[i]) / BLOCK
+                             for i in range(0, len(run) - BLOCK, BLOCK))
+
+
+def round_ratios(measured: list[list[float]], floor: list[list[float]]) -> list[float]:
+    """For each round, the finer median of the measured program over its floor's, sorted."""
+    return sorted(block_median(mine) / block_median(theirs)
+                  for mine, theirs in zip(measured, floor))
 
 
 def main() -> int:
@@ -102,8 +127,10 @@ def main() -> int:
               f"   {last[mode]}")
     for mode, floor in FLOORS.items():
         ratios = [measured / anchor for measured, anchor in zip(figures[mode], figures[floor])]
+        rounds = round_ratios(stamps[mode], stamps[floor])
         print(f"{mode + ' / ' + floor:<29} median {ratios[0]:.2f}, median of {BLOCK} "
-              f"{ratios[1]:.3f}, p99 {ratios[2]:.2f}")
+              f"{ratios[1]:.3f}, p99 {ratios[2]:.2f}; median of {BLOCK} by round "
+              f"{statistics.median(rounds):.3f} ({rounds[0]:.3f}-{rounds[-1]:.3f})")
     print(f"(target for the median of {BLOCK}: at most {TARGET_RATIO:.2f})")
     return 0
 
