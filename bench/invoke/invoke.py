@@ -11,6 +11,9 @@ check included), once over the "ipc" scheme and once, with --message-route, by s
 because a content filter turns the scheme away. The anchors are the floors of those two routes:
 bare_scheme_invoke's page POSTs to a bare "ipc" scheme handler through a one-line shim of
 invoke's shape, and bare_invoke's page posts a script message; each handler answers at once.
+Each bare program runs once more with --worlds: the page hands each request by event to the
+host's script in a world of its own, which makes the round trip and hands the answer back, the
+floor of the hop between script worlds that velum's bridge makes on either route.
 The programs alternate, `runs` starts each, each in a fresh desktop session; the report pools
 every call of a program and gives its median and 99th percentile and their ratios to the floor
 of its route. The page's clock counts in 20 us steps, too coarse for a median within 5%, so the
@@ -36,7 +39,8 @@ TARGET_RATIO = 1.05
 # Calls in a row whose mean makes one sample of the finer median.
 BLOCK = 10
 # Each measured case and the floor it is set against.
-FLOORS = {"velum": "bare-scheme", "velum-messages": "bare"}
+FLOORS = {"velum": "bare-scheme", "velum-messages": "bare",
+          "bare-scheme-worlds": "bare-scheme", "bare-worlds": "bare"}
 
 
 # Starts of one run before the benchmark gives up.
@@ -97,6 +101,8 @@ def main() -> int:
         "bare-scheme": [options.bare_scheme],
         "velum-messages": [options.velum, "--message-route"],
         "bare": [options.bare],
+        "bare-scheme-worlds": [options.bare_scheme, "--worlds"],
+        "bare-worlds": [options.bare, "--worlds"],
     }
     stamps: dict[str, list[list[float]]] = {mode: [] for mode in subjects}
     last: dict[str, object] = {}
@@ -119,16 +125,16 @@ def main() -> int:
                 last[mode] = report["last"]
 
     print(f"page request round trip, {options.runs} runs of {options.calls} calls each")
-    print(f"{'program':<15} {'median (us)':>12} {f'median of {BLOCK} (us)':>18} {'p99 (us)':>10}"
+    print(f"{'program':<18} {'median (us)':>12} {f'median of {BLOCK} (us)':>18} {'p99 (us)':>10}"
           "   last answer")
     figures = {mode: figures_of(runs) for mode, runs in stamps.items()}
     for mode, (median, block_median, p99) in figures.items():
-        print(f"{mode:<15} {median * 1000:>12.0f} {block_median * 1000:>18.1f} {p99 * 1000:>10.0f}"
+        print(f"{mode:<18} {median * 1000:>12.0f} {block_median * 1000:>18.1f} {p99 * 1000:>10.0f}"
               f"   {last[mode]}")
     for mode, floor in FLOORS.items():
         ratios = [measured / anchor for measured, anchor in zip(figures[mode], figures[floor])]
         rounds = round_ratios(stamps[mode], stamps[floor])
-        print(f"{mode + ' / ' + floor:<29} median {ratios[0]:.2f}, median of {BLOCK} "
+        print(f"{mode + ' / ' + floor:<34} median {ratios[0]:.2f}, median of {BLOCK} "
               f"{ratios[1]:.3f}, p99 {ratios[2]:.2f}; median of {BLOCK} by round "
               f"{statistics.median(rounds):.3f} ({rounds[0]:.3f}-{rounds[-1]:.3f})")
     print(f"(target for the median of {BLOCK}: at most {TARGET_RATIO:.2f})")
