@@ -12,6 +12,7 @@
 #include <functional>
 #include <gio/gio.h>
 #include <libsoup/soup.h>
+#include <optional>
 
 namespace velum::detail {
 namespace {
@@ -27,6 +28,10 @@ constexpr const char* BRIDGE_WORLD = "velum-bridge";
 // application has gone.
 constexpr std::string_view UNAVAILABLE_TEXT = "the page-request bridge is not available";
 constexpr std::uint16_t FAILURE_STATUS = 400;
+// The headers that a page may send, as the answers tell it.
+const std::string ALLOWED_HEADERS =
+    std::string(scheme::CONTENT_TYPE_HEADER) + ", " + std::string(INVOKE_KEY_HEADER);
+const std::string INVOKE_KEY_HEADER_NAME(INVOKE_KEY_HEADER);
 
 using WeakState = std::weak_ptr<AppState>;
 
@@ -92,6 +97,25 @@ url::Url url_or_blank(const char* text) {
     return *url::parse("about:blank");
 }
 
+// The page URL as url_or_blank reads it (no text reads as the empty one, which does not parse
+// either). The requests of one page all carry the same text, so the URL parsed for the last one
+// is kept and only the text is compared for the next.
+class LastPageUrl {
+public:
+    const url::Url& of(const char* text) {
+        const std::string_view seen = text != nullptr ? text : "";
+        if (!url_ || text_ != seen) {
+            url_ = url_or_blank(text);
+            text_ = seen;
+        }
+        return *url_;
+    }
+
+private:
+    std::string text_;
+    std::optional<url::Url> url_;
+};
+
 std::string json_string(std::string_view text) {
     return nlohmann::json(std::string(text)).dump();
 }
@@ -135,9 +159,7 @@ scheme::Response page_answer(std::uint16_t status, std::string_view content_type
         response.headers.emplace_back(scheme::ALLOW_ORIGIN_HEADER, origin);
     }
     response.headers.emplace_back("Access-Control-Allow-Methods", "POST");
-    response.headers.emplace_back("Access-Control-Allow-Headers",
-                                  std::string(scheme::CONTENT_TYPE_HEADER) + ", " +
-                                      std::string(INVOKE_KEY_HEADER));
+    response.headers.emplace_back("Access-Control-Allow-Headers", ALLOWED_HEADERS);
     if (!content_type.empty()) {
         response.headers.emplace_back(scheme::CONTENT_TYPE_HEADER, content_type);
     }
@@ -171,7 +193,7 @@ void answer_on_scheme(const scheme::Request& request, const std::string& origin,
 }
 
 void handle_scheme_request(const scheme::Request& request, const std::string& origin,
-                           const WeakState& weak) {
+                           const WeakState& weak, LastPageUrl& last_url) {
     SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request.get());
     const char* method = webkit_uri_scheme_request_get_http_method(request.get());
     if (method != nullptr && std::string_view(method) == "OPTIONS") {
@@ -193,8 +215,8 @@ void handle_scheme_request(const scheme::Request& request, const std::string& or
     BridgeRequest page_request{
         url::percent_decode(command),
         body_of(read_body(request.get()), header(headers, "Content-Type")),
-        header(headers, std::string(INVOKE_KEY_HEADER).c_str()),
-        url_or_blank(origin.empty() ? webkit_web_view_get_uri(web_view) : origin.c_str()),
+        header(headers, INVOKE_KEY_HEADER_NAME.c_str()),
+        last_url.of(origin.empty() ? webkit_web_view_get_uri(web_view) : origin.c_str()),
         *label,
         *label,
     };
@@ -207,11 +229,12 @@ void handle_scheme_request(const scheme::Request& request, const std::string& or
     }
 }
 
-void on_scheme_request(const scheme::Request& request, const WeakState& weak) {
+void on_scheme_request(const scheme::Request& request, const WeakState& weak,
+                       LastPageUrl& last_url) {
     const std::string origin =
         header(webkit_uri_scheme_request_get_http_headers(request.get()), "Origin");
     try {
-        handle_scheme_request(request, origin, weak);
+        handle_scheme_request(request, origin, weak, last_url);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "velum: a page request failed: %s\n", error.what());
         answer_on_scheme(request, origin, std::unexpected(std::string(error.what())));
@@ -221,19 +244,26 @@ void on_scheme_request(const scheme::Request& request, const WeakState& weak) {
 struct MessageWatch {
     WeakState state;
     std::string label;
+    LastPageUrl last_url;
 };
 
 void free_watch(gpointer data, GClosure*) noexcept {
     delete static_cast<MessageWatch*>(data);
 }
 
+// The outcome as the JSON text of an object of "ok" and "value" or "error", its members in the
+// order of their names, without building that object around the value.
+std::string outcome_text(const InvokeResponse& response) {
+    if (response) {
+        return R"({"ok":true,"value":)" + response->dump() + "}";
+    }
+    return R"({"error":)" + nlohmann::json(response.error()).dump() + R"(,"ok":false})";
+}
+
 // The reply is the outcome as JSON text, which the bridge's script hands on to the page as it is.
 void reply_with(WebKitScriptMessageReply* reply, JSCContext* context,
                 const InvokeResponse& response) {
-    const nlohmann::json outcome = response
-                                       ? nlohmann::json{{"ok", true}, {"value", *response}}
-                                       : nlohmann::json{{"ok", false}, {"error", response.error()}};
-    const auto value = take_ref(jsc_value_new_string(context, outcome.dump().c_str()));
+    const auto value = take_ref(jsc_value_new_string(context, outcome_text(response).c_str()));
     webkit_script_message_reply_return_value(reply, value.get());
 }
 
@@ -250,19 +280,19 @@ std::expected<InvokeBody, std::string> message_body(const nlohmann::json& messag
 }
 
 BridgeRequest message_request(const nlohmann::json& message, WebKitWebView* web_view,
-                              const std::string& label) {
+                              MessageWatch& watch) {
     return {message.value("cmd", std::string()),
             message_body(message),
             message.value("key", std::string()),
-            url_or_blank(web_view ? webkit_web_view_get_uri(web_view) : nullptr),
-            label,
-            label};
+            watch.last_url.of(web_view ? webkit_web_view_get_uri(web_view) : nullptr),
+            watch.label,
+            watch.label};
 }
 
 // The with-reply signal hands the message as a JSCValue, unlike the plain one.
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
                            WebKitScriptMessageReply* reply, gpointer data) noexcept {
-    const auto& watch = *static_cast<const MessageWatch*>(data);
+    auto& watch = *static_cast<MessageWatch*>(data);
     const std::shared_ptr<JSCContext> context(make_ref(jsc_value_get_context(value)).release(),
                                               GObjectUnref{});
     const std::shared_ptr<WebKitScriptMessageReply> kept(webkit_script_message_reply_ref(reply),
@@ -278,7 +308,7 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
         const GCharPtr text(jsc_value_to_string(value));
         const auto message = nlohmann::json::parse(text.get());
         const bool answered =
-            handle_page_request(targets_of(*state), message_request(message, web_view, watch.label),
+            handle_page_request(targets_of(*state), message_request(message, web_view, watch),
                                 [kept, context](InvokeResponse response) {
                                     reply_with(kept.get(), context.get(), response);
                                 });
@@ -300,10 +330,10 @@ void delete_label(gpointer label) noexcept {
 } // namespace
 
 void register_page_request_scheme(WebKitWebContext* context, std::weak_ptr<AppState> state) {
-    scheme::register_scheme(context, SCHEME,
-                            [weak = std::move(state)](const scheme::Request& request) {
-                                on_scheme_request(request, weak);
-                            });
+    scheme::register_scheme(
+        context, SCHEME,
+        [weak = std::move(state), last_url = std::make_shared<LastPageUrl>()](
+            const scheme::Request& request) { on_scheme_request(request, weak, *last_url); });
 }
 
 void connect_page_requests(WebKitWebView* web_view, std::weak_ptr<AppState> state,
@@ -316,7 +346,7 @@ void connect_page_requests(WebKitWebView* web_view, std::weak_ptr<AppState> stat
                                                                            BRIDGE_WORLD);
     const std::string signal = "script-message-with-reply-received::" + name;
     g_signal_connect_data(manager, signal.c_str(), G_CALLBACK(on_script_message),
-                          new MessageWatch{std::move(state), std::move(label)}, free_watch,
+                          new MessageWatch{std::move(state), std::move(label), {}}, free_watch,
                           GConnectFlags{});
 }
 
