@@ -26,6 +26,10 @@ constexpr const char* BRIDGE_WORLD = "velum-bridge";
 // application has gone.
 constexpr std::string_view UNAVAILABLE_TEXT = "the page-request bridge is not available";
 constexpr std::uint16_t FAILURE_STATUS = 400;
+// The headers that a page may send, as the answers tell it.
+const std::string ALLOWED_HEADERS =
+    std::string(scheme::CONTENT_TYPE_HEADER) + ", " + std::string(INVOKE_KEY_HEADER);
+const std::string INVOKE_KEY_HEADER_NAME(INVOKE_KEY_HEADER);
 
 using WeakHost = std::weak_ptr<const BridgeHost>;
 
@@ -123,9 +127,7 @@ scheme::Response page_answer(std::uint16_t status, std::string_view content_type
         response.headers.emplace_back(scheme::ALLOW_ORIGIN_HEADER, origin);
     }
     response.headers.emplace_back("Access-Control-Allow-Methods", "POST");
-    response.headers.emplace_back("Access-Control-Allow-Headers",
-                                  std::string(scheme::CONTENT_TYPE_HEADER) + ", " +
-                                      std::string(INVOKE_KEY_HEADER));
+    response.headers.emplace_back("Access-Control-Allow-Headers", ALLOWED_HEADERS);
     if (!content_type.empty()) {
         response.headers.emplace_back(scheme::CONTENT_TYPE_HEADER, content_type);
     }
@@ -181,7 +183,7 @@ void handle_scheme_request(const scheme::Request& request, const std::string& or
     BridgeRequest page_request{
         url::percent_decode(command),
         body_of(read_body(request.get()), header(headers, "Content-Type")),
-        header(headers, std::string(INVOKE_KEY_HEADER).c_str()),
+        header(headers, INVOKE_KEY_HEADER_NAME.c_str()),
         url_or_blank(origin.empty() ? webkit_web_view_get_uri(web_view) : origin.c_str()),
         *label,
         *label,
@@ -216,13 +218,19 @@ void free_watch(gpointer data, GClosure*) noexcept {
     delete static_cast<MessageWatch*>(data);
 }
 
+// The outcome as the JSON text of an object of "ok" and "value" or "error", its members in the
+// order of their names, without building that object around the value.
+std::string outcome_text(const InvokeResponse& response) {
+    if (response) {
+        return R"({"ok":true,"value":)" + response->dump() + "}";
+    }
+    return R"({"error":)" + nlohmann::json(response.error()).dump() + R"(,"ok":false})";
+}
+
 // The reply is the outcome as JSON text, which the bridge's script hands on to the page as it is.
 void reply_with(WebKitScriptMessageReply* reply, JSCContext* context,
                 const InvokeResponse& response) {
-    const nlohmann::json outcome = response
-                                       ? nlohmann::json{{"ok", true}, {"value", *response}}
-                                       : nlohmann::json{{"ok", false}, {"error", response.error()}};
-    const auto value = take_ref(jsc_value_new_string(context, outcome.dump().c_str()));
+    const auto value = take_ref(jsc_value_new_string(context, outcome_text(response).c_str()));
     webkit_script_message_reply_return_value(reply, value.get());
 }
 
