@@ -1,12 +1,14 @@
 #include "url/url.hpp"
 
 #include "url/canonicalize.hpp"
+#include "url/one_pass.hpp"
 #include "url/parser.hpp"
 #include "url/record.hpp"
 
 #include <array>
 #include <cstddef>
 #include <memory_resource>
+#include <utility>
 
 namespace velum::url {
 
@@ -73,6 +75,13 @@ std::string Url::origin() const {
 }
 
 std::expected<Url, ParseError> parse(std::string_view input, const Url* base) {
+    if (auto url = parse_one_pass(input)) {
+        return std::move(*url);
+    }
+    return parse_full(input, base);
+}
+
+std::expected<Url, ParseError> parse_full(std::string_view input, const Url* base) {
     // The record lives in this stack buffer unless the URL outgrows it; the href is then the
     // parse's one heap allocation.
     std::array<std::byte, 2048> scratch;
