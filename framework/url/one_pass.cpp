@@ -3,11 +3,13 @@
 #include "url/canonicalize.hpp"
 #include "url/chars.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 namespace velum::url {
 namespace {
@@ -69,9 +71,9 @@ bool may_be_dot_segment(std::string_view segment) noexcept {
            segment.find_first_not_of(".%2eE") == std::string_view::npos;
 }
 
-// Whether the lower-cased host of a special URL needs the full host parser: a label that starts
-// with "xn--" goes through IDNA, a last label that starts with a digit may make the host an
-// IPv4 address. Empty labels are left to it too.
+// Whether the host of a special URL needs the full host parser: a label that starts
+// with "xn--" in any case goes through IDNA, a last label that starts with a digit may make the
+// host an IPv4 address. Empty labels are left to it too.
 bool special_host_needs_full_parser(std::string_view host) noexcept {
     if (host.ends_with('.')) {
         host.remove_suffix(1);
@@ -80,7 +82,8 @@ bool special_host_needs_full_parser(std::string_view host) noexcept {
     for (;;) {
         const std::size_t dot = host.find('.', label_begin);
         const std::string_view label = host.substr(label_begin, dot - label_begin);
-        if (label.empty() || label.starts_with("xn--")) {
+        if (label.empty() || (label.size() >= 4 && chars::to_lower(label[0]) == 'x' &&
+                              chars::to_lower(label[1]) == 'n' && label.substr(2, 2) == "--")) {
             return true;
         }
         if (dot == std::string_view::npos) {
@@ -90,30 +93,30 @@ bool special_host_needs_full_parser(std::string_view host) noexcept {
     }
 }
 
-// Where the parts of a plain URL's href end. The scheme is followed by "://" and the host.
-struct Layout {
-    std::uint32_t scheme_end = 0;
-    std::uint32_t host_end = 0;
-    std::uint32_t port_end = 0;
-    std::uint32_t path_end = 0;
-    std::optional<std::uint32_t> query_begin;
-    std::optional<std::uint32_t> fragment_begin;
+// A plain input's parts, as positions in the input. The href is the input with the scheme
+// lower-cased, the host lower-cased when the URL is special, the port in canonical form and a
+// special URL's empty path written "/"; from `tail_begin` on, the input is the href.
+struct Plain {
+    std::size_t scheme_end = 0;
+    std::size_t host_end = 0;
+    std::size_t tail_begin = 0;
+    std::size_t path_end = 0;
+    std::optional<std::size_t> query_begin;
+    std::optional<std::size_t> fragment_begin;
     std::optional<std::uint16_t> port;
+    bool special = false;
 };
 
-// Reads the input once and writes the href as it goes, into memory that has room for the input
-// and one more byte: the href differs from the input only in case, in the port's digits and in
-// the "/" that a special URL's empty path becomes.
-class Writer {
+// Reads the input once; gives up at the first byte that makes it not plain, before any memory
+// is taken for the href.
+class Scanner {
 public:
-    Writer(std::string_view input, char* out) noexcept : in_(input), out_(out) {}
+    explicit Scanner(std::string_view input) noexcept : in_(input) {}
 
-    // False as soon as the input turns out not to be plain.
-    bool run(Layout& layout) noexcept {
-        return scheme(layout) && host(layout) && port(layout) && path(layout) &&
-               query_and_fragment(layout);
+    bool run(Plain& plain) noexcept {
+        return scheme(plain) && host(plain) && port(plain) && path(plain) &&
+               query_and_fragment(plain);
     }
-    std::size_t size() const noexcept { return written_; }
 
 private:
     bool more() const noexcept { return read_ < in_.size(); }
@@ -121,50 +124,44 @@ private:
     bool at_end_of(std::string_view ends) const noexcept {
         return !more() || ends.find(in_[read_]) != std::string_view::npos;
     }
-    std::uint32_t here() const noexcept { return static_cast<std::uint32_t>(written_); }
-    void copy() noexcept { out_[written_++] = in_[read_++]; }
-    void copy_lower() noexcept { out_[written_++] = chars::to_lower(in_[read_++]); }
-    void copy_while(const Table& table) noexcept {
+    void skip(const Table& table) noexcept {
         while (more() && holds(table, in_[read_])) {
-            copy();
+            ++read_;
         }
     }
 
-    bool scheme(Layout& layout) noexcept {
-        // starts_plain has seen an ASCII alpha first and "://" after the scheme.
-        while (holds(SCHEME_BYTES, in_[read_])) {
-            copy_lower();
+    bool scheme(Plain& plain) noexcept {
+        // starts_plain has seen the scheme and "://" after it.
+        skip(SCHEME_BYTES);
+        plain.scheme_end = read_;
+        // Every special scheme has at most five letters.
+        std::array<char, 5> lower{};
+        const std::size_t length = plain.scheme_end;
+        if (length <= lower.size()) {
+            for (std::size_t i = 0; i < length && i < lower.size(); ++i) {
+                lower[i] = chars::to_lower(in_[i]);
+            }
+            const std::string_view name{lower.data(), length};
+            if (name == "file") {
+                return false;
+            }
+            plain.special = is_special_scheme(name);
+            default_port_ = plain.special ? default_port(name) : std::nullopt;
         }
-        const std::string_view name{out_, written_};
-        if (name == "file") {
-            return false;
-        }
-        special_ = is_special_scheme(name);
-        default_port_ = special_ ? default_port(name) : std::nullopt;
-        layout.scheme_end = here();
-        for (int i = 0; i < 3; ++i) {
-            copy();
-        }
+        read_ += 3;
         return true;
     }
 
-    bool host(Layout& layout) noexcept {
-        const std::size_t begin = written_;
-        if (special_) {
-            while (more() && holds(HOST_BYTES, in_[read_])) {
-                copy_lower();
-            }
-        } else {
-            copy_while(HOST_BYTES);
-        }
-        layout.host_end = here();
-        const std::string_view name{out_ + begin, written_ - begin};
-        return !(special_ && special_host_needs_full_parser(name));
+    bool host(Plain& plain) noexcept {
+        const std::size_t begin = read_;
+        skip(HOST_BYTES);
+        plain.host_end = read_;
+        return !plain.special || !special_host_needs_full_parser(in_.substr(begin, read_ - begin));
     }
 
     // https://url.spec.whatwg.org/#port-state: leading zeros go, the scheme's default port
     // goes, a port beyond 65535 fails (in the full parser).
-    bool port(Layout& layout) noexcept {
+    bool port(Plain& plain) noexcept {
         if (at(':')) {
             ++read_;
             const std::size_t digits_begin = read_;
@@ -177,83 +174,101 @@ private:
             }
             const auto number = static_cast<std::uint16_t>(value);
             if (read_ > digits_begin && default_port_ != number) {
-                out_[written_++] = ':';
-                // The canonical digits are no more than the input's.
-                const std::size_t room = read_ - digits_begin;
-                written_ = static_cast<std::size_t>(
-                    std::to_chars(out_ + written_, out_ + written_ + room, number).ptr - out_);
-                layout.port = number;
+                plain.port = number;
             }
         }
-        layout.port_end = here();
+        plain.tail_begin = read_;
         return at_end_of("/?#");
     }
 
-    bool path(Layout& layout) noexcept {
-        if (!at('/') && special_) {
-            // A special URL's path is never empty.
-            out_[written_++] = '/';
-        }
+    bool path(Plain& plain) noexcept {
         while (at('/')) {
-            copy();
+            ++read_;
             const std::size_t begin = read_;
-            copy_while(SEGMENT_BYTES);
+            skip(SEGMENT_BYTES);
             if (may_be_dot_segment(in_.substr(begin, read_ - begin))) {
                 return false;
             }
         }
-        layout.path_end = here();
+        plain.path_end = read_;
         return at_end_of("?#");
     }
 
-    bool query_and_fragment(Layout& layout) noexcept {
+    bool query_and_fragment(Plain& plain) noexcept {
         if (at('?')) {
-            copy();
-            layout.query_begin = here();
-            copy_while(special_ ? SPECIAL_QUERY_BYTES : QUERY_BYTES);
+            plain.query_begin = ++read_;
+            skip(plain.special ? SPECIAL_QUERY_BYTES : QUERY_BYTES);
         }
         if (at('#')) {
-            copy();
-            layout.fragment_begin = here();
-            copy_while(FRAGMENT_BYTES);
+            plain.fragment_begin = ++read_;
+            skip(FRAGMENT_BYTES);
         }
         return !more();
     }
 
     std::string_view in_;
-    char* out_;
     std::size_t read_ = 0;
-    std::size_t written_ = 0;
-    bool special_ = false;
     std::optional<std::uint16_t> default_port_;
 };
 
 } // namespace
 
 std::optional<Url> parse_one_pass(std::string_view input) {
-    // The href has at most one byte more than the input, and offsets are 32 bits.
-    if (!starts_plain(input) || input.size() >= std::numeric_limits<std::uint32_t>::max() - 1) {
+    Plain plain;
+    // The href has at most six bytes more than the input ("/" and a port), and offsets are
+    // 32 bits.
+    if (!starts_plain(input) || input.size() >= std::numeric_limits<std::uint32_t>::max() - 8 ||
+        !Scanner(input).run(plain)) {
         return std::nullopt;
     }
-    Layout layout;
+    std::array<char, 5> port_digits{};
+    const std::size_t port_length =
+        plain.port ? static_cast<std::size_t>(
+                         std::to_chars(port_digits.begin(), port_digits.end(), *plain.port).ptr -
+                         port_digits.begin())
+                   : 0;
+    const std::size_t port_end = plain.host_end + (plain.port ? 1 + port_length : 0);
+    const bool empty_special_path = plain.special && plain.path_end == plain.tail_begin;
+    const std::size_t out_tail = port_end + (empty_special_path ? 1 : 0);
+    const auto out = [&](std::size_t input_position) {
+        return static_cast<std::uint32_t>(input_position - plain.tail_begin + out_tail);
+    };
+
     Url url;
-    url.buffer_.resize_and_overwrite(input.size() + 1, [&](char* out, std::size_t) noexcept {
-        Writer writer(input, out);
-        return writer.run(layout) ? writer.size() : 0;
+    const std::size_t size = out(input.size());
+    // The size is returned as computed: libstdc++ 12 may hand the callback the grown capacity.
+    url.buffer_.resize_and_overwrite(size, [&](char* href, std::size_t) noexcept {
+        const std::size_t authority = plain.scheme_end + 3;
+        std::ranges::transform(input.substr(0, plain.scheme_end), href, chars::to_lower);
+        input.copy(href + plain.scheme_end, 3, plain.scheme_end);
+        const std::string_view host = input.substr(authority, plain.host_end - authority);
+        if (plain.special) {
+            std::ranges::transform(host, href + authority, chars::to_lower);
+        } else {
+            host.copy(href + authority, host.size());
+        }
+        if (plain.port) {
+            href[plain.host_end] = ':';
+            std::ranges::copy_n(port_digits.begin(), static_cast<std::ptrdiff_t>(port_length),
+                                href + plain.host_end + 1);
+        }
+        if (empty_special_path) {
+            href[port_end] = '/';
+        }
+        input.copy(href + out_tail, input.size() - plain.tail_begin, plain.tail_begin);
+        return size;
     });
-    if (url.buffer_.empty()) {
-        return std::nullopt;
-    }
+
     Url::Offsets& at = url.offsets_;
-    at.scheme_end = layout.scheme_end;
+    at.scheme_end = static_cast<std::uint32_t>(plain.scheme_end);
     at.username_begin = at.username_end = at.password_begin = at.password_end = at.host_begin =
-        layout.scheme_end + 3;
-    at.host_end = layout.host_end;
-    at.port_end = at.path_begin = layout.port_end;
-    at.path_end = layout.path_end;
-    at.query_begin = layout.query_begin.value_or(Url::ABSENT);
-    at.fragment_begin = layout.fragment_begin.value_or(Url::ABSENT);
-    url.port_ = layout.port;
+        at.scheme_end + 3;
+    at.host_end = static_cast<std::uint32_t>(plain.host_end);
+    at.port_end = at.path_begin = static_cast<std::uint32_t>(port_end);
+    at.path_end = out(plain.path_end);
+    at.query_begin = plain.query_begin ? out(*plain.query_begin) : Url::ABSENT;
+    at.fragment_begin = plain.fragment_begin ? out(*plain.fragment_begin) : Url::ABSENT;
+    url.port_ = plain.port;
     url.has_host_ = true;
     return url;
 }
