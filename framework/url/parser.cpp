@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace velum::url {
 namespace {
@@ -42,12 +43,6 @@ bool is_double_dot(std::string_view s) noexcept {
     std::size_t second = 0;
     std::size_t end = 0;
     return dot_at(0, second) && dot_at(second, end) && end == s.size();
-}
-
-std::string lower_ascii(std::string_view s) {
-    std::string out(s.size(), '\0');
-    std::ranges::transform(s, out.begin(), chars::to_lower);
-    return out;
 }
 
 // The input after the basic URL parser's steps 1-3: leading and trailing C0 controls and
@@ -90,7 +85,7 @@ public:
     Parser(std::string_view input, const RecordView* base, UrlRecord& url,
            std::optional<State> state_override)
         : input_(input), base_(base), url_(url), override_(state_override),
-          state_(state_override.value_or(State::scheme_start)) {}
+          state_(state_override.value_or(State::scheme_start)), special_(url.is_special()) {}
 
     std::expected<void, ParseError> run();
 
@@ -122,7 +117,11 @@ private:
     }
     bool is_end_of_authority(int ch) const noexcept {
         return ch == EOF_CODE_POINT || ch == '/' || ch == '?' || ch == '#' ||
-               (ch == '\\' && url_.is_special());
+               (ch == '\\' && special_);
+    }
+    void set_scheme(std::string_view scheme) {
+        url_.scheme = scheme;
+        special_ = is_special_scheme(scheme);
     }
     void copy_authority_from_base();
     // Host-parses the buffer into the URL's host, which a failure leaves as it was.
@@ -168,6 +167,8 @@ private:
     bool at_sign_seen_ = false;
     bool inside_brackets_ = false;
     bool password_token_seen_ = false;
+    // Whether the URL's scheme is special, kept as the scheme changes: the states ask often.
+    bool special_;
 };
 
 std::unexpected<ParseError> fail(ParseError error) {
@@ -182,7 +183,8 @@ std::expected<void, ParseError> Parser::take_host(bool is_opaque, bool localhost
     if (localhost_is_empty && host == "localhost") {
         host.clear();
     }
-    url_.assign(url_.host, host);
+    // The host lives in the record's memory already.
+    url_.host = std::move(host);
     return {};
 }
 
@@ -216,11 +218,12 @@ Step Parser::scheme() {
     skip_while(
         [](char b) { return chars::is_alphanumeric(b) || b == '+' || b == '-' || b == '.'; });
     if (c() == ':') {
-        std::string scheme = lower_ascii(buffer());
+        UrlRecord::Text scheme(buffer(), url_.path.get_allocator());
+        std::ranges::transform(scheme, scheme.begin(), chars::to_lower);
         // Step 2.1: a setter may not move a URL between special and non-special, give
         // credentials or a port to a file URL, or take a file URL with an empty host away.
         if (override_) {
-            if (url_.is_special() != is_special_scheme(scheme)) {
+            if (special_ != is_special_scheme(scheme)) {
                 return Flow::stop;
             }
             if ((url_.includes_credentials() || url_.port) && scheme == "file") {
@@ -231,7 +234,7 @@ Step Parser::scheme() {
             }
         }
         // Step 2.2.
-        url_.scheme = scheme;
+        set_scheme(scheme);
         // Step 2.3: a port that is now the default one goes.
         if (override_) {
             if (url_.port && url_.port == default_port(url_.scheme)) {
@@ -242,9 +245,9 @@ Step Parser::scheme() {
         // Steps 2.5-2.9.
         if (url_.scheme == "file") {
             go(State::file);
-        } else if (url_.is_special() && base_ != nullptr && base_->scheme == url_.scheme) {
+        } else if (special_ && base_ != nullptr && base_->scheme == url_.scheme) {
             go(State::special_relative_or_authority);
-        } else if (url_.is_special()) {
+        } else if (special_) {
             go(State::special_authority_slashes);
         } else if (remaining().starts_with('/')) {
             go(State::path_or_authority, 1);
@@ -274,7 +277,7 @@ Step Parser::no_scheme() {
     }
     // Step 2: only a fragment, on an opaque base.
     if (base_->opaque_path) {
-        url_.scheme = base_->scheme;
+        set_scheme(base_->scheme);
         url_.path = base_->path;
         url_.opaque_path = true;
         url_.assign(url_.query, base_->query);
@@ -313,10 +316,10 @@ Step Parser::path_or_authority() {
 // https://url.spec.whatwg.org/#relative-state
 Step Parser::relative() {
     // Step 2.
-    url_.scheme = base_->scheme;
+    set_scheme(base_->scheme);
     const int ch = c();
     // Steps 3-4.
-    if (ch == '/' || (ch == '\\' && url_.is_special())) {
+    if (ch == '/' || (ch == '\\' && special_)) {
         go(State::relative_slash);
         return Flow::go_on;
     }
@@ -342,7 +345,7 @@ Step Parser::relative() {
 // https://url.spec.whatwg.org/#relative-slash-state
 Step Parser::relative_slash() {
     const int ch = c();
-    if (url_.is_special() && (ch == '/' || ch == '\\')) {
+    if (special_ && (ch == '/' || ch == '\\')) {
         // Step 1.
         go(State::special_authority_ignore_slashes);
     } else if (ch == '/') {
@@ -377,9 +380,8 @@ Step Parser::special_authority_ignore_slashes() {
 // https://url.spec.whatwg.org/#authority-state
 Step Parser::authority() {
     // Step 3: everything up to "@" or the end of the authority goes into the buffer.
-    const bool special = url_.is_special();
-    skip_while([special](char b) {
-        return b != '@' && b != '/' && b != '?' && b != '#' && !(special && b == '\\');
+    skip_while([this](char b) {
+        return b != '@' && b != '/' && b != '?' && b != '#' && !(special_ && b == '\\');
     });
     if (c() == '@') {
         // Step 1.2: an earlier "@" belongs to the user information, encoded.
@@ -422,15 +424,14 @@ Step Parser::host() {
         return Flow::go_on;
     }
     // Step 4: collect the host; "[" and "]" guard the ":" of an IPv6 address.
-    const bool special = url_.is_special();
-    skip_while([this, special](char b) {
+    skip_while([this](char b) {
         if (b == '[') {
             inside_brackets_ = true;
         } else if (b == ']') {
             inside_brackets_ = false;
         }
         return (b != ':' || inside_brackets_) && b != '/' && b != '?' && b != '#' &&
-               !(special && b == '\\');
+               !(special_ && b == '\\');
     });
     // Step 2: a port follows.
     if (c() == ':') {
@@ -440,20 +441,20 @@ Step Parser::host() {
         if (override_ == State::hostname) {
             return fail(ParseError::state_override_failure);
         }
-        if (auto parsed = take_host(!special); !parsed) {
+        if (auto parsed = take_host(!special_); !parsed) {
             return fail(parsed.error());
         }
         go(State::port);
         return Flow::go_on;
     }
     // Step 3: the host ends.
-    if (special && buffer().empty()) {
+    if (special_ && buffer().empty()) {
         return fail(ParseError::invalid_host);
     }
     if (override_ && buffer().empty() && (url_.includes_credentials() || url_.port)) {
         return fail(ParseError::state_override_failure);
     }
-    if (auto parsed = take_host(!special); !parsed) {
+    if (auto parsed = take_host(!special_); !parsed) {
         return fail(parsed.error());
     }
     go(State::path_start, -1);
@@ -505,7 +506,7 @@ Step Parser::port() {
 // https://url.spec.whatwg.org/#file-state
 Step Parser::file() {
     // Steps 1-2.
-    url_.scheme = "file";
+    set_scheme("file");
     url_.assign(url_.host, "");
     const int ch = c();
     // Step 3.
@@ -590,7 +591,7 @@ Step Parser::file_host() {
         return Flow::go_on;
     }
     // Step 1.3: "localhost" means the empty host.
-    if (auto parsed = take_host(!url_.is_special(), true); !parsed) {
+    if (auto parsed = take_host(!special_, true); !parsed) {
         return fail(parsed.error());
     }
     if (override_) {
@@ -603,7 +604,7 @@ Step Parser::file_host() {
 // https://url.spec.whatwg.org/#path-start-state
 Step Parser::path_start() {
     const int ch = c();
-    if (url_.is_special()) {
+    if (special_) {
         // Step 1.
         go(State::path, (ch != '/' && ch != '\\') ? -1 : 0);
     } else if (!override_ && ch == '?') {
@@ -628,13 +629,12 @@ Step Parser::path_start() {
 Step Parser::path() {
     // Step 2: collect the segment up to "/" (also "\" when special), or "?" and "#" when no
     // state override is given.
-    const bool special = url_.is_special();
     const bool stops_at_query = !override_;
-    skip_while([special, stops_at_query](char b) {
-        return b != '/' && !(special && b == '\\') && !(stops_at_query && (b == '?' || b == '#'));
+    skip_while([this, stops_at_query](char b) {
+        return b != '/' && !(special_ && b == '\\') && !(stops_at_query && (b == '?' || b == '#'));
     });
     const int ch = c();
-    const bool slash = ch == '/' || (special && ch == '\\');
+    const bool slash = ch == '/' || (special_ && ch == '\\');
     // Step 1: the segment ends. The buffer holds it as written; the checks below see the
     // same answer on it as on its percent-encoded form.
     const std::string_view segment = buffer();
@@ -675,6 +675,13 @@ Step Parser::path() {
 
 // https://url.spec.whatwg.org/#cannot-be-a-base-url-path-state
 Step Parser::opaque_path() {
+    // Step 4 for the code points up to the next one that steps 1-3 handle, at once.
+    const std::ptrdiff_t run = pointer_;
+    skip_while([](char b) { return b != '?' && b != '#' && b != ' '; });
+    percent_encode_append(
+        url_.path,
+        input_.substr(static_cast<std::size_t>(run), static_cast<std::size_t>(pointer_ - run)),
+        EncodeSet::c0_control);
     const int ch = c();
     if (ch == '?') {
         // Step 1.
@@ -689,10 +696,6 @@ Step Parser::opaque_path() {
         // the removal of that query or fragment.
         const std::string_view rest = remaining();
         url_.path += (rest.starts_with('?') || rest.starts_with('#')) ? "%20" : " ";
-    } else if (ch != EOF_CODE_POINT) {
-        // Step 4.
-        const char byte = static_cast<char>(ch);
-        percent_encode_append(url_.path, std::string_view{&byte, 1}, EncodeSet::c0_control);
     }
     return Flow::go_on;
 }
@@ -706,7 +709,7 @@ Step Parser::query() {
         skip_while([](char b) { return b != '#'; });
     }
     // Step 2: percent-encode the buffer into the query.
-    const EncodeSet set = url_.is_special() ? EncodeSet::special_query : EncodeSet::query;
+    const EncodeSet set = special_ ? EncodeSet::special_query : EncodeSet::query;
     if (!url_.query) {
         url_.assign(url_.query, "");
     }
