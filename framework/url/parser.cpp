@@ -6,6 +6,7 @@
 #include "url/percent_encoding.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -44,6 +45,27 @@ bool is_double_dot(std::string_view s) noexcept {
     std::size_t end = 0;
     return dot_at(0, second) && dot_at(second, end) && end == s.size();
 }
+
+// Bytes that end a run that a state collects. The second of each pair is for special URLs,
+// which read "\\" as "/".
+using ByteSet = std::array<bool, 256>;
+
+constexpr ByteSet byte_set(std::string_view bytes) {
+    ByteSet set{};
+    for (const char b : bytes) {
+        set[static_cast<unsigned char>(b)] = true;
+    }
+    return set;
+}
+
+constexpr std::array<ByteSet, 2> AUTHORITY_ENDS{byte_set("@/?#"), byte_set("@/?#\\")};
+// "[" and "]" stop the host's run too: they decide whether a ":" ends the host.
+constexpr std::array<ByteSet, 2> HOST_ENDS{byte_set(":[]/?#"), byte_set(":[]/?#\\")};
+// Indexed by special, then by whether "?" and "#" end the path.
+constexpr std::array<std::array<ByteSet, 2>, 2> SEGMENT_ENDS{{
+    {byte_set("/"), byte_set("/?#")},
+    {byte_set("/\\"), byte_set("/\\?#")},
+}};
 
 // The input after the basic URL parser's steps 1-3: leading and trailing C0 controls and
 // spaces trimmed when no URL is given, every ASCII tab and newline removed. The removal copies
@@ -132,6 +154,9 @@ private:
         while (pointer_ < size() && ordinary(input_[static_cast<std::size_t>(pointer_)])) {
             ++pointer_;
         }
+    }
+    void skip_until(const ByteSet& ends) noexcept {
+        skip_while([&ends](char b) { return !ends[static_cast<unsigned char>(b)]; });
     }
 
     Step scheme_start();
@@ -380,9 +405,7 @@ Step Parser::special_authority_ignore_slashes() {
 // https://url.spec.whatwg.org/#authority-state
 Step Parser::authority() {
     // Step 3: everything up to "@" or the end of the authority goes into the buffer.
-    skip_while([this](char b) {
-        return b != '@' && b != '/' && b != '?' && b != '#' && !(special_ && b == '\\');
-    });
+    skip_until(AUTHORITY_ENDS[special_]);
     if (c() == '@') {
         // Step 1.2: an earlier "@" belongs to the user information, encoded.
         if (at_sign_seen_) {
@@ -424,15 +447,15 @@ Step Parser::host() {
         return Flow::go_on;
     }
     // Step 4: collect the host; "[" and "]" guard the ":" of an IPv6 address.
-    skip_while([this](char b) {
-        if (b == '[') {
-            inside_brackets_ = true;
-        } else if (b == ']') {
-            inside_brackets_ = false;
+    for (;; ++pointer_) {
+        skip_until(HOST_ENDS[special_]);
+        const int ch = c();
+        if (ch == '[' || ch == ']') {
+            inside_brackets_ = ch == '[';
+        } else if (ch != ':' || !inside_brackets_) {
+            break;
         }
-        return (b != ':' || inside_brackets_) && b != '/' && b != '?' && b != '#' &&
-               !(special_ && b == '\\');
-    });
+    }
     // Step 2: a port follows.
     if (c() == ':') {
         if (buffer().empty()) {
@@ -463,11 +486,9 @@ Step Parser::host() {
 
 // https://url.spec.whatwg.org/#port-state
 Step Parser::port() {
+    // Step 1, for every digit up to the next code point.
+    skip_while(chars::is_digit);
     const int ch = c();
-    // Step 1.
-    if (ch != EOF_CODE_POINT && chars::is_digit(static_cast<char>(ch))) {
-        return Flow::go_on;
-    }
     // Step 2.
     if (is_end_of_authority(ch) || override_) {
         const std::string_view digits = buffer();
@@ -629,10 +650,7 @@ Step Parser::path_start() {
 Step Parser::path() {
     // Step 2: collect the segment up to "/" (also "\" when special), or "?" and "#" when no
     // state override is given.
-    const bool stops_at_query = !override_;
-    skip_while([this, stops_at_query](char b) {
-        return b != '/' && !(special_ && b == '\\') && !(stops_at_query && (b == '?' || b == '#'));
-    });
+    skip_until(SEGMENT_ENDS[special_][!override_]);
     const int ch = c();
     const bool slash = ch == '/' || (special_ && ch == '\\');
     // Step 1: the segment ends. The buffer holds it as written; the checks below see the
