@@ -50,20 +50,6 @@ bool holds(const Table& table, char c) noexcept {
     return table[static_cast<unsigned char>(c)];
 }
 
-// Whether the input starts with a scheme, "//" and a byte of a host. Most input that is not
-// plain shows it here, before any memory is taken for the href.
-bool starts_plain(std::string_view input) noexcept {
-    if (input.empty() || !chars::is_alpha(input[0])) {
-        return false;
-    }
-    std::size_t i = 1;
-    while (i < input.size() && holds(SCHEME_BYTES, input[i])) {
-        ++i;
-    }
-    return input.substr(i).starts_with("://") && i + 3 < input.size() &&
-           holds(HOST_BYTES, input[i + 3]);
-}
-
 // Whether a path segment may be "." or ".." in one of their spellings ("%2e", ".%2E" and so
 // on), which the full parser resolves.
 bool may_be_dot_segment(std::string_view segment) noexcept {
@@ -130,10 +116,17 @@ private:
         }
     }
 
+    // https://url.spec.whatwg.org/#scheme-state, and "//" after it.
     bool scheme(Plain& plain) noexcept {
-        // starts_plain has seen the scheme and "://" after it.
+        if (!more() || !chars::is_alpha(in_[0])) {
+            return false;
+        }
         skip(SCHEME_BYTES);
         plain.scheme_end = read_;
+        if (!in_.substr(read_).starts_with("://")) {
+            return false;
+        }
+        read_ += 3;
         // Every special scheme has at most five letters.
         std::array<char, 5> lower{};
         const std::size_t length = plain.scheme_end;
@@ -142,13 +135,10 @@ private:
                 lower[i] = chars::to_lower(in_[i]);
             }
             const std::string_view name{lower.data(), length};
-            if (name == "file") {
-                return false;
-            }
             plain.special = is_special_scheme(name);
             default_port_ = plain.special ? default_port(name) : std::nullopt;
+            return name != "file";
         }
-        read_ += 3;
         return true;
     }
 
@@ -156,6 +146,9 @@ private:
         const std::size_t begin = read_;
         skip(HOST_BYTES);
         plain.host_end = read_;
+        if (read_ == begin) {
+            return false;
+        }
         return !plain.special || !special_host_needs_full_parser(in_.substr(begin, read_ - begin));
     }
 
@@ -217,7 +210,7 @@ std::optional<Url> parse_one_pass(std::string_view input) {
     Plain plain;
     // The href has at most six bytes more than the input ("/" and a port), and offsets are
     // 32 bits.
-    if (!starts_plain(input) || input.size() >= std::numeric_limits<std::uint32_t>::max() - 8 ||
+    if (input.size() >= std::numeric_limits<std::uint32_t>::max() - 8 ||
         !Scanner(input).run(plain)) {
         return std::nullopt;
     }
