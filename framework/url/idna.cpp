@@ -61,13 +61,25 @@ constexpr std::array<Remap, 11> NEWER_UTS46_MAPPINGS{{
 constexpr std::array<Remap, 0> NEWER_UTS46_MAPPINGS{};
 #endif
 
+// The first bytes of those sequences: a domain's other bytes are copied without a look.
+constexpr std::array<bool, 256> REMAP_LEADS = [] {
+    std::array<bool, 256> leads{};
+    for (const Remap& remap : NEWER_UTS46_MAPPINGS) {
+        leads[static_cast<unsigned char>(remap.from.front())] = true;
+    }
+    return leads;
+}();
+
 std::string apply_newer_mappings(std::string_view domain) {
     std::string out;
     out.reserve(domain.size());
     while (!domain.empty()) {
-        const auto match = std::ranges::find_if(NEWER_UTS46_MAPPINGS, [&](const Remap& remap) {
-            return domain.starts_with(remap.from);
-        });
+        const auto match =
+            !REMAP_LEADS[static_cast<unsigned char>(domain.front())]
+                ? NEWER_UTS46_MAPPINGS.end()
+                : std::ranges::find_if(NEWER_UTS46_MAPPINGS, [&](const Remap& remap) {
+                      return domain.starts_with(remap.from);
+                  });
         if (match == NEWER_UTS46_MAPPINGS.end()) {
             out += domain.front();
             domain.remove_prefix(1);
