@@ -67,6 +67,16 @@ constexpr std::array<std::array<ByteSet, 2>, 2> SEGMENT_ENDS{{
     {byte_set("/\\"), byte_set("/\\?#")},
 }};
 
+// https://url.spec.whatwg.org/#scheme-state, step 1.
+constexpr ByteSet SCHEME_CODE_POINTS = [] {
+    ByteSet set{};
+    for (std::size_t byte = 0; byte < set.size(); ++byte) {
+        const auto c = static_cast<char>(byte);
+        set[byte] = chars::is_alphanumeric(c) || c == '+' || c == '-' || c == '.';
+    }
+    return set;
+}();
+
 // The input after the basic URL parser's steps 1-3: leading and trailing C0 controls and
 // spaces trimmed when no URL is given, every ASCII tab and newline removed. The removal copies
 // only when there is something to remove.
@@ -240,8 +250,7 @@ Step Parser::scheme_start() {
 // https://url.spec.whatwg.org/#scheme-state
 Step Parser::scheme() {
     // Step 1: ASCII alphanumeric, "+", "-" and "." continue the scheme.
-    skip_while(
-        [](char b) { return chars::is_alphanumeric(b) || b == '+' || b == '-' || b == '.'; });
+    skip_while([](char b) { return SCHEME_CODE_POINTS[static_cast<unsigned char>(b)]; });
     if (c() == ':') {
         UrlRecord::Text scheme(buffer(), url_.path.get_allocator());
         std::ranges::transform(scheme, scheme.begin(), chars::to_lower);
