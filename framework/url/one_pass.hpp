@@ -1,8 +1,9 @@
 #pragma once
 // The parser's one-pass path. Most URLs are plain: "scheme://host", maybe a port, then a path,
 // a query and a fragment that need neither escaping nor rewriting. Such a URL's href is the
-// input with its scheme and host lower-cased and its port in canonical form, so it is written
-// straight into the URL's buffer, without building the URL record and serialising it.
+// input with its scheme (and a special URL's host) lower-cased and its port in canonical form,
+// so it is written straight into the URL's buffer, without building the URL record and
+// serialising it.
 #include "url/url.hpp"
 
 #include <optional>
