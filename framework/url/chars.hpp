@@ -1,6 +1,8 @@
 #pragma once
 // Code point classes of the URL Standard and the Infra Standard, on single bytes of UTF-8 text.
 // Every class here is ASCII, so a byte of a multi-byte sequence never belongs to one.
+#include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace velum::url::chars {
@@ -70,10 +72,19 @@ constexpr bool is_forbidden_host(char c) noexcept {
     }
 }
 
-// https://url.spec.whatwg.org/#forbidden-domain-code-point
+// https://url.spec.whatwg.org/#forbidden-domain-code-point, as a table: the host parser asks it
+// of every byte of a domain.
+inline constexpr std::array<bool, 256> FORBIDDEN_DOMAIN = [] {
+    std::array<bool, 256> table{};
+    for (std::size_t byte = 0; byte < table.size(); ++byte) {
+        table[byte] = is_forbidden_host(static_cast<char>(byte)) || byte <= 0x1F || byte == '%' ||
+                      byte == 0x7F;
+    }
+    return table;
+}();
+
 constexpr bool is_forbidden_domain(char c) noexcept {
-    const auto byte = static_cast<unsigned char>(c);
-    return is_forbidden_host(c) || byte <= 0x1F || c == '%' || byte == 0x7F;
+    return FORBIDDEN_DOMAIN[static_cast<unsigned char>(c)];
 }
 
 // https://url.spec.whatwg.org/#windows-drive-letter

@@ -61,13 +61,25 @@ constexpr std::array<Remap, 11> NEWER_UTS46_MAPPINGS{{
 constexpr std::array<Remap, 0> NEWER_UTS46_MAPPINGS{};
 #endif
 
+// The first bytes of those sequences: a domain's other bytes are copied without a look.
+constexpr std::array<bool, 256> REMAP_LEADS = [] {
+    std::array<bool, 256> leads{};
+    for (const Remap& remap : NEWER_UTS46_MAPPINGS) {
+        leads[static_cast<unsigned char>(remap.from.front())] = true;
+    }
+    return leads;
+}();
+
 std::string apply_newer_mappings(std::string_view domain) {
     std::string out;
     out.reserve(domain.size());
     while (!domain.empty()) {
-        const auto match = std::ranges::find_if(NEWER_UTS46_MAPPINGS, [&](const Remap& remap) {
-            return domain.starts_with(remap.from);
-        });
+        const auto match =
+            !REMAP_LEADS[static_cast<unsigned char>(domain.front())]
+                ? NEWER_UTS46_MAPPINGS.end()
+                : std::ranges::find_if(NEWER_UTS46_MAPPINGS, [&](const Remap& remap) {
+                      return domain.starts_with(remap.from);
+                  });
         if (match == NEWER_UTS46_MAPPINGS.end()) {
             out += domain.front();
             domain.remove_prefix(1);
@@ -109,23 +121,24 @@ std::expected<std::string, ParseError> unicode_to_ascii(std::string_view input) 
 
 std::expected<void, ParseError> domain_to_ascii(std::string_view domain, std::pmr::string& result) {
     // Step 1's note: for ASCII input with beStrict false, Unicode ToASCII is ASCII lower-casing,
-    // so ICU is not asked.
-    if (std::ranges::all_of(domain, chars::is_ascii)) {
-        result.resize(domain.size());
-        std::ranges::transform(domain, result.begin(), chars::to_lower);
-    } else {
+    // so ICU is not asked. The lower-casing and step 3.2 go over ASCII input once.
+    result.resize(domain.size());
+    bool forbidden = false;
+    std::size_t i = 0;
+    for (; i < domain.size() && chars::is_ascii(domain[i]); ++i) {
+        result[i] = chars::to_lower(domain[i]);
+        forbidden = forbidden || chars::is_forbidden_domain(domain[i]);
+    }
+    if (i < domain.size()) {
         auto converted = unicode_to_ascii(domain);
         if (!converted) {
             return std::unexpected(converted.error());
         }
         result = *converted;
+        forbidden = std::ranges::any_of(result, chars::is_forbidden_domain);
     }
-    // Step 3.1: an empty result fails.
-    if (result.empty()) {
-        return std::unexpected(ParseError::invalid_host);
-    }
-    // Step 3.2: so does a forbidden domain code point.
-    if (std::ranges::any_of(result, chars::is_forbidden_domain)) {
+    // Step 3.1: an empty result fails; step 3.2: so does a forbidden domain code point.
+    if (result.empty() || forbidden) {
         return std::unexpected(ParseError::invalid_host);
     }
     return {};

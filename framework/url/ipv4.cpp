@@ -66,8 +66,12 @@ bool ends_in_a_number(std::string_view input) noexcept {
     }
     const auto dot = input.rfind('.');
     const std::string_view last = dot == std::string_view::npos ? input : input.substr(dot + 1);
+    // Every number starts with a digit, "0x" included; most domains end in a label that does not.
+    if (last.empty() || !chars::is_digit(last.front())) {
+        return false;
+    }
     // Step 4: only ASCII digits.
-    if (!last.empty() && std::ranges::all_of(last, chars::is_digit)) {
+    if (std::ranges::all_of(last, chars::is_digit)) {
         return true;
     }
     // Step 5: any form that the IPv4 number parser accepts.

@@ -6,9 +6,11 @@
 #include "url/percent_encoding.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace velum::url {
 namespace {
@@ -44,11 +46,36 @@ bool is_double_dot(std::string_view s) noexcept {
     return dot_at(0, second) && dot_at(second, end) && end == s.size();
 }
 
-std::string lower_ascii(std::string_view s) {
-    std::string out(s.size(), '\0');
-    std::ranges::transform(s, out.begin(), chars::to_lower);
-    return out;
+// Bytes that end a run that a state collects. The second of each pair is for special URLs,
+// which read "\\" as "/".
+using ByteSet = std::array<bool, 256>;
+
+constexpr ByteSet byte_set(std::string_view bytes) {
+    ByteSet set{};
+    for (const char b : bytes) {
+        set[static_cast<unsigned char>(b)] = true;
+    }
+    return set;
 }
+
+constexpr std::array<ByteSet, 2> AUTHORITY_ENDS{byte_set("@/?#"), byte_set("@/?#\\")};
+// "[" and "]" stop the host's run too: they decide whether a ":" ends the host.
+constexpr std::array<ByteSet, 2> HOST_ENDS{byte_set(":[]/?#"), byte_set(":[]/?#\\")};
+// Indexed by special, then by whether "?" and "#" end the path.
+constexpr std::array<std::array<ByteSet, 2>, 2> SEGMENT_ENDS{{
+    {byte_set("/"), byte_set("/?#")},
+    {byte_set("/\\"), byte_set("/\\?#")},
+}};
+
+// https://url.spec.whatwg.org/#scheme-state, step 1.
+constexpr ByteSet SCHEME_CODE_POINTS = [] {
+    ByteSet set{};
+    for (std::size_t byte = 0; byte < set.size(); ++byte) {
+        const auto c = static_cast<char>(byte);
+        set[byte] = chars::is_alphanumeric(c) || c == '+' || c == '-' || c == '.';
+    }
+    return set;
+}();
 
 // The input after the basic URL parser's steps 1-3: leading and trailing C0 controls and
 // spaces trimmed when no URL is given, every ASCII tab and newline removed. The removal copies
@@ -90,7 +117,7 @@ public:
     Parser(std::string_view input, const RecordView* base, UrlRecord& url,
            std::optional<State> state_override)
         : input_(input), base_(base), url_(url), override_(state_override),
-          state_(state_override.value_or(State::scheme_start)) {}
+          state_(state_override.value_or(State::scheme_start)), special_(url.is_special()) {}
 
     std::expected<void, ParseError> run();
 
@@ -122,7 +149,11 @@ private:
     }
     bool is_end_of_authority(int ch) const noexcept {
         return ch == EOF_CODE_POINT || ch == '/' || ch == '?' || ch == '#' ||
-               (ch == '\\' && url_.is_special());
+               (ch == '\\' && special_);
+    }
+    void set_scheme(std::string_view scheme) {
+        url_.scheme = scheme;
+        special_ = is_special_scheme(scheme);
     }
     void copy_authority_from_base();
     // Host-parses the buffer into the URL's host, which a failure leaves as it was.
@@ -133,6 +164,9 @@ private:
         while (pointer_ < size() && ordinary(input_[static_cast<std::size_t>(pointer_)])) {
             ++pointer_;
         }
+    }
+    void skip_until(const ByteSet& ends) noexcept {
+        skip_while([&ends](char b) { return !ends[static_cast<unsigned char>(b)]; });
     }
 
     Step scheme_start();
@@ -168,6 +202,8 @@ private:
     bool at_sign_seen_ = false;
     bool inside_brackets_ = false;
     bool password_token_seen_ = false;
+    // Whether the URL's scheme is special, kept as the scheme changes: the states ask often.
+    bool special_;
 };
 
 std::unexpected<ParseError> fail(ParseError error) {
@@ -182,7 +218,8 @@ std::expected<void, ParseError> Parser::take_host(bool is_opaque, bool localhost
     if (localhost_is_empty && host == "localhost") {
         host.clear();
     }
-    url_.assign(url_.host, host);
+    // The host lives in the record's memory already.
+    url_.host = std::move(host);
     return {};
 }
 
@@ -213,14 +250,14 @@ Step Parser::scheme_start() {
 // https://url.spec.whatwg.org/#scheme-state
 Step Parser::scheme() {
     // Step 1: ASCII alphanumeric, "+", "-" and "." continue the scheme.
-    skip_while(
-        [](char b) { return chars::is_alphanumeric(b) || b == '+' || b == '-' || b == '.'; });
+    skip_while([](char b) { return SCHEME_CODE_POINTS[static_cast<unsigned char>(b)]; });
     if (c() == ':') {
-        std::string scheme = lower_ascii(buffer());
+        UrlRecord::Text scheme(buffer(), url_.path.get_allocator());
+        std::ranges::transform(scheme, scheme.begin(), chars::to_lower);
         // Step 2.1: a setter may not move a URL between special and non-special, give
         // credentials or a port to a file URL, or take a file URL with an empty host away.
         if (override_) {
-            if (url_.is_special() != is_special_scheme(scheme)) {
+            if (special_ != is_special_scheme(scheme)) {
                 return Flow::stop;
             }
             if ((url_.includes_credentials() || url_.port) && scheme == "file") {
@@ -231,7 +268,7 @@ Step Parser::scheme() {
             }
         }
         // Step 2.2.
-        url_.scheme = scheme;
+        set_scheme(scheme);
         // Step 2.3: a port that is now the default one goes.
         if (override_) {
             if (url_.port && url_.port == default_port(url_.scheme)) {
@@ -242,9 +279,9 @@ Step Parser::scheme() {
         // Steps 2.5-2.9.
         if (url_.scheme == "file") {
             go(State::file);
-        } else if (url_.is_special() && base_ != nullptr && base_->scheme == url_.scheme) {
+        } else if (special_ && base_ != nullptr && base_->scheme == url_.scheme) {
             go(State::special_relative_or_authority);
-        } else if (url_.is_special()) {
+        } else if (special_) {
             go(State::special_authority_slashes);
         } else if (remaining().starts_with('/')) {
             go(State::path_or_authority, 1);
@@ -274,7 +311,7 @@ Step Parser::no_scheme() {
     }
     // Step 2: only a fragment, on an opaque base.
     if (base_->opaque_path) {
-        url_.scheme = base_->scheme;
+        set_scheme(base_->scheme);
         url_.path = base_->path;
         url_.opaque_path = true;
         url_.assign(url_.query, base_->query);
@@ -313,10 +350,10 @@ Step Parser::path_or_authority() {
 // https://url.spec.whatwg.org/#relative-state
 Step Parser::relative() {
     // Step 2.
-    url_.scheme = base_->scheme;
+    set_scheme(base_->scheme);
     const int ch = c();
     // Steps 3-4.
-    if (ch == '/' || (ch == '\\' && url_.is_special())) {
+    if (ch == '/' || (ch == '\\' && special_)) {
         go(State::relative_slash);
         return Flow::go_on;
     }
@@ -342,7 +379,7 @@ Step Parser::relative() {
 // https://url.spec.whatwg.org/#relative-slash-state
 Step Parser::relative_slash() {
     const int ch = c();
-    if (url_.is_special() && (ch == '/' || ch == '\\')) {
+    if (special_ && (ch == '/' || ch == '\\')) {
         // Step 1.
         go(State::special_authority_ignore_slashes);
     } else if (ch == '/') {
@@ -377,10 +414,7 @@ Step Parser::special_authority_ignore_slashes() {
 // https://url.spec.whatwg.org/#authority-state
 Step Parser::authority() {
     // Step 3: everything up to "@" or the end of the authority goes into the buffer.
-    const bool special = url_.is_special();
-    skip_while([special](char b) {
-        return b != '@' && b != '/' && b != '?' && b != '#' && !(special && b == '\\');
-    });
+    skip_until(AUTHORITY_ENDS[special_]);
     if (c() == '@') {
         // Step 1.2: an earlier "@" belongs to the user information, encoded.
         if (at_sign_seen_) {
@@ -422,16 +456,15 @@ Step Parser::host() {
         return Flow::go_on;
     }
     // Step 4: collect the host; "[" and "]" guard the ":" of an IPv6 address.
-    const bool special = url_.is_special();
-    skip_while([this, special](char b) {
-        if (b == '[') {
-            inside_brackets_ = true;
-        } else if (b == ']') {
-            inside_brackets_ = false;
+    for (;; ++pointer_) {
+        skip_until(HOST_ENDS[special_]);
+        const int ch = c();
+        if (ch == '[' || ch == ']') {
+            inside_brackets_ = ch == '[';
+        } else if (ch != ':' || !inside_brackets_) {
+            break;
         }
-        return (b != ':' || inside_brackets_) && b != '/' && b != '?' && b != '#' &&
-               !(special && b == '\\');
-    });
+    }
     // Step 2: a port follows.
     if (c() == ':') {
         if (buffer().empty()) {
@@ -440,20 +473,20 @@ Step Parser::host() {
         if (override_ == State::hostname) {
             return fail(ParseError::state_override_failure);
         }
-        if (auto parsed = take_host(!special); !parsed) {
+        if (auto parsed = take_host(!special_); !parsed) {
             return fail(parsed.error());
         }
         go(State::port);
         return Flow::go_on;
     }
     // Step 3: the host ends.
-    if (special && buffer().empty()) {
+    if (special_ && buffer().empty()) {
         return fail(ParseError::invalid_host);
     }
     if (override_ && buffer().empty() && (url_.includes_credentials() || url_.port)) {
         return fail(ParseError::state_override_failure);
     }
-    if (auto parsed = take_host(!special); !parsed) {
+    if (auto parsed = take_host(!special_); !parsed) {
         return fail(parsed.error());
     }
     go(State::path_start, -1);
@@ -462,11 +495,9 @@ Step Parser::host() {
 
 // https://url.spec.whatwg.org/#port-state
 Step Parser::port() {
+    // Step 1, for every digit up to the next code point.
+    skip_while(chars::is_digit);
     const int ch = c();
-    // Step 1.
-    if (ch != EOF_CODE_POINT && chars::is_digit(static_cast<char>(ch))) {
-        return Flow::go_on;
-    }
     // Step 2.
     if (is_end_of_authority(ch) || override_) {
         const std::string_view digits = buffer();
@@ -505,7 +536,7 @@ Step Parser::port() {
 // https://url.spec.whatwg.org/#file-state
 Step Parser::file() {
     // Steps 1-2.
-    url_.scheme = "file";
+    set_scheme("file");
     url_.assign(url_.host, "");
     const int ch = c();
     // Step 3.
@@ -590,7 +621,7 @@ Step Parser::file_host() {
         return Flow::go_on;
     }
     // Step 1.3: "localhost" means the empty host.
-    if (auto parsed = take_host(!url_.is_special(), true); !parsed) {
+    if (auto parsed = take_host(!special_, true); !parsed) {
         return fail(parsed.error());
     }
     if (override_) {
@@ -603,7 +634,7 @@ Step Parser::file_host() {
 // https://url.spec.whatwg.org/#path-start-state
 Step Parser::path_start() {
     const int ch = c();
-    if (url_.is_special()) {
+    if (special_) {
         // Step 1.
         go(State::path, (ch != '/' && ch != '\\') ? -1 : 0);
     } else if (!override_ && ch == '?') {
@@ -628,13 +659,9 @@ Step Parser::path_start() {
 Step Parser::path() {
     // Step 2: collect the segment up to "/" (also "\" when special), or "?" and "#" when no
     // state override is given.
-    const bool special = url_.is_special();
-    const bool stops_at_query = !override_;
-    skip_while([special, stops_at_query](char b) {
-        return b != '/' && !(special && b == '\\') && !(stops_at_query && (b == '?' || b == '#'));
-    });
+    skip_until(SEGMENT_ENDS[special_][!override_]);
     const int ch = c();
-    const bool slash = ch == '/' || (special && ch == '\\');
+    const bool slash = ch == '/' || (special_ && ch == '\\');
     // Step 1: the segment ends. The buffer holds it as written; the checks below see the
     // same answer on it as on its percent-encoded form.
     const std::string_view segment = buffer();
@@ -675,6 +702,13 @@ Step Parser::path() {
 
 // https://url.spec.whatwg.org/#cannot-be-a-base-url-path-state
 Step Parser::opaque_path() {
+    // Step 4 for the code points up to the next one that steps 1-3 handle, at once.
+    const std::ptrdiff_t run = pointer_;
+    skip_while([](char b) { return b != '?' && b != '#' && b != ' '; });
+    percent_encode_append(
+        url_.path,
+        input_.substr(static_cast<std::size_t>(run), static_cast<std::size_t>(pointer_ - run)),
+        EncodeSet::c0_control);
     const int ch = c();
     if (ch == '?') {
         // Step 1.
@@ -689,10 +723,6 @@ Step Parser::opaque_path() {
         // the removal of that query or fragment.
         const std::string_view rest = remaining();
         url_.path += (rest.starts_with('?') || rest.starts_with('#')) ? "%20" : " ";
-    } else if (ch != EOF_CODE_POINT) {
-        // Step 4.
-        const char byte = static_cast<char>(ch);
-        percent_encode_append(url_.path, std::string_view{&byte, 1}, EncodeSet::c0_control);
     }
     return Flow::go_on;
 }
@@ -706,7 +736,7 @@ Step Parser::query() {
         skip_while([](char b) { return b != '#'; });
     }
     // Step 2: percent-encode the buffer into the query.
-    const EncodeSet set = url_.is_special() ? EncodeSet::special_query : EncodeSet::query;
+    const EncodeSet set = special_ ? EncodeSet::special_query : EncodeSet::query;
     if (!url_.query) {
         url_.assign(url_.query, "");
     }

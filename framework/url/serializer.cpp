@@ -3,6 +3,7 @@
 #include "url/record.hpp"
 #include "url/url.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -50,61 +51,67 @@ std::expected<Url, ParseError> Url::from_record(const UrlRecord& record) {
     }
 
     Url url;
-    std::string& out = url.buffer_;
     Offsets& at = url.offsets_;
-    out.reserve(size);
-    const auto here = [&out] { return static_cast<std::uint32_t>(out.size()); };
-
-    // Steps 1-2: the scheme and ":".
-    out += record.scheme;
-    at.scheme_end = here();
-    out += ':';
-    if (record.host) {
-        // Step 2: "//", the user information, the host and the port.
-        out += "//";
-        at.username_begin = here();
-        out += record.username;
-        at.username_end = here();
-        at.password_begin = at.password_end = here();
-        if (!record.password.empty()) {
-            out += ':';
-            at.password_begin = here();
-            out += record.password;
-            at.password_end = here();
+    // The size is known, so the href is written through a cursor into memory taken once.
+    url.buffer_.resize_and_overwrite(size, [&](char* begin, std::size_t) noexcept {
+        char* cursor = begin;
+        const auto here = [&] { return static_cast<std::uint32_t>(cursor - begin); };
+        const auto put = [&](std::string_view text) {
+            cursor = std::ranges::copy(text, cursor).out;
+        };
+        // Steps 1-2: the scheme and ":".
+        put(record.scheme);
+        at.scheme_end = here();
+        put(":");
+        if (record.host) {
+            // Step 2: "//", the user information, the host and the port.
+            put("//");
+            at.username_begin = here();
+            put(record.username);
+            at.username_end = here();
+            at.password_begin = at.password_end = here();
+            if (!record.password.empty()) {
+                put(":");
+                at.password_begin = here();
+                put(record.password);
+                at.password_end = here();
+            }
+            if (credentials) {
+                put("@");
+            }
+            at.host_begin = here();
+            put(*record.host);
+            at.host_end = here();
+            if (record.port) {
+                put(":");
+                put(port.view());
+            }
+            at.port_end = here();
+        } else {
+            at.username_begin = at.username_end = at.password_begin = at.password_end = here();
+            at.host_begin = at.host_end = at.port_end = here();
+            if (needs_path_guard(record)) {
+                put("/.");
+            }
         }
-        if (credentials) {
-            out += '@';
+        // Step 4: the path.
+        at.path_begin = here();
+        put(record.path);
+        at.path_end = here();
+        // Steps 5-6: "?" and the query, "#" and the fragment.
+        if (record.query) {
+            put("?");
+            at.query_begin = here();
+            put(*record.query);
         }
-        at.host_begin = here();
-        out += *record.host;
-        at.host_end = here();
-        if (record.port) {
-            out += ':';
-            out += port.view();
+        if (record.fragment) {
+            put("#");
+            at.fragment_begin = here();
+            put(*record.fragment);
         }
-        at.port_end = here();
-    } else {
-        at.username_begin = at.username_end = at.password_begin = at.password_end = here();
-        at.host_begin = at.host_end = at.port_end = here();
-        if (needs_path_guard(record)) {
-            out += "/.";
-        }
-    }
-    // Step 4: the path.
-    at.path_begin = here();
-    out += record.path;
-    at.path_end = here();
-    // Steps 5-6: "?" and the query, "#" and the fragment.
-    if (record.query) {
-        out += '?';
-        at.query_begin = here();
-        out += *record.query;
-    }
-    if (record.fragment) {
-        out += '#';
-        at.fragment_begin = here();
-        out += *record.fragment;
-    }
+        // Not the callback's second argument: libstdc++ 12 passes the grown capacity there.
+        return static_cast<std::size_t>(cursor - begin);
+    });
     url.port_ = record.port;
     url.has_host_ = record.host.has_value();
     url.opaque_path_ = record.opaque_path;

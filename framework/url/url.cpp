@@ -1,12 +1,14 @@
 #include "url/url.hpp"
 
 #include "url/canonicalize.hpp"
+#include "url/one_pass.hpp"
 #include "url/parser.hpp"
 #include "url/record.hpp"
 
 #include <array>
 #include <cstddef>
 #include <memory_resource>
+#include <utility>
 
 namespace velum::url {
 
@@ -73,16 +75,36 @@ std::string Url::origin() const {
 }
 
 std::expected<Url, ParseError> parse(std::string_view input, const Url* base) {
+    if (auto url = parse_one_pass(input)) {
+        return std::move(*url);
+    }
+    return parse_full(input, base);
+}
+
+namespace {
+
+std::expected<Url, ParseError> parse_through_record(std::string_view input,
+                                                    const RecordView* base) {
     // The record lives in this stack buffer unless the URL outgrows it; the href is then the
     // parse's one heap allocation.
     std::array<std::byte, 2048> scratch;
     std::pmr::monotonic_buffer_resource arena(scratch.data(), scratch.size());
     UrlRecord record(&arena);
-    const RecordView base_view = base != nullptr ? base->view() : RecordView{};
-    if (auto parsed = basic_parse(input, base != nullptr ? &base_view : nullptr, record); !parsed) {
+    if (auto parsed = basic_parse(input, base, record); !parsed) {
         return std::unexpected(parsed.error());
     }
     return Url::from_record(record);
+}
+
+} // namespace
+
+std::expected<Url, ParseError> parse_full(std::string_view input, const Url* base) {
+    // Without a base no view is built: clearing one costs more than most parses' first states.
+    if (base == nullptr) {
+        return parse_through_record(input, nullptr);
+    }
+    const RecordView base_view = base->view();
+    return parse_through_record(input, &base_view);
 }
 
 bool can_parse(std::string_view input, const Url* base) {

@@ -87,6 +87,9 @@ public:
     static std::expected<Url, ParseError> from_record(const UrlRecord& record);
 
 private:
+    // The parser's one-pass path writes the href and the offsets itself.
+    friend std::optional<Url> parse_one_pass(std::string_view input);
+
     static constexpr std::uint32_t ABSENT = UINT32_MAX;
 
     // Ranges of buffer_; query_begin and fragment_begin are `ABSENT` when null.
@@ -119,6 +122,10 @@ private:
 // https://url.spec.whatwg.org/#concept-url-parser, without a blob URL entry: parses `input`
 // against `base` when one is given.
 std::expected<Url, ParseError> parse(std::string_view input, const Url* base = nullptr);
+
+// The same parse by the full parser alone, never by the one-pass path that `parse` takes for
+// plain URLs; tests hold the two to the same answers.
+std::expected<Url, ParseError> parse_full(std::string_view input, const Url* base = nullptr);
 
 // https://url.spec.whatwg.org/#dom-url-canparse
 bool can_parse(std::string_view input, const Url* base = nullptr);

@@ -1,6 +1,8 @@
 // Whatever the input, parsing returns a value; a URL that parses serialises to an href that
 // parses again to the same URL. The same holds for the URL resolved against itself and for the
-// URL after each setter has been given the input.
+// URL after each setter has been given the input. The one-pass path for plain URLs gives what
+// the full parser gives, with and without a base.
+#include "url/one_pass.hpp"
 #include "url/url.hpp"
 
 #include <cstddef>
@@ -30,16 +32,45 @@ void expect_round_trip(const Url& url) {
     expect_same(url, *again);
 }
 
+// The URL that `parse` gives, by whichever path, is the full parser's, and so is its failure.
+void expect_full_parser(std::string_view input, const Url* base) {
+    const auto url = velum::url::parse(input, base);
+    const auto full = velum::url::parse_full(input, base);
+    if (url.has_value() != full.has_value()) {
+        __builtin_trap();
+    }
+    if (url) {
+        expect_same(*url, *full);
+    } else if (url.error() != full.error()) {
+        __builtin_trap();
+    }
+}
+
+void expect_one_pass_agrees(std::string_view input) {
+    const auto fast = velum::url::parse_one_pass(input);
+    if (!fast) {
+        return;
+    }
+    const auto full = velum::url::parse_full(input);
+    if (!full) {
+        __builtin_trap();
+    }
+    expect_same(*fast, *full);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
+    expect_one_pass_agrees(input);
+    expect_full_parser(input, nullptr);
     const auto url = velum::url::parse(input);
     if (!url) {
         return 0;
     }
     expect_round_trip(*url);
 
+    expect_full_parser(input, &*url);
     if (const auto relative = velum::url::parse(input, &*url)) {
         expect_round_trip(*relative);
     }
