@@ -6,26 +6,10 @@
 #include "url/percent_encoding.hpp"
 #include "url/record.hpp"
 
-#include <array>
 #include <charconv>
 
 namespace velum::url {
 namespace {
-
-struct SchemePort {
-    std::string_view scheme;
-    std::optional<std::uint16_t> port;
-};
-
-// https://url.spec.whatwg.org/#special-scheme
-constexpr std::array<SchemePort, 6> SPECIAL_SCHEMES{{
-    {"ftp", 21},
-    {"file", std::nullopt},
-    {"http", 80},
-    {"https", 443},
-    {"ws", 80},
-    {"wss", 443},
-}};
 
 UrlRecord dummy_url(std::optional<std::string_view> protocol) {
     UrlRecord dummy;
@@ -65,12 +49,22 @@ bool is_special_scheme(std::string_view scheme) {
 }
 
 std::optional<std::uint16_t> default_port(std::string_view scheme) {
-    for (const auto& entry : SPECIAL_SCHEMES) {
-        if (entry.scheme == scheme) {
-            return entry.port;
+    // The length picks the candidate, as above.
+    switch (scheme.size()) {
+    case 2:
+        return scheme == "ws" ? std::optional<std::uint16_t>{80} : std::nullopt;
+    case 3:
+        if (scheme == "ftp") {
+            return 21;
         }
+        return scheme == "wss" ? std::optional<std::uint16_t>{443} : std::nullopt;
+    case 4:
+        return scheme == "http" ? std::optional<std::uint16_t>{80} : std::nullopt;
+    case 5:
+        return scheme == "https" ? std::optional<std::uint16_t>{443} : std::nullopt;
+    default:
+        return std::nullopt;
     }
-    return std::nullopt;
 }
 
 std::expected<std::string, ParseError> canonicalize_protocol(std::string_view value) {
