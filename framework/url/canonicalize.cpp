@@ -32,41 +32,6 @@ UrlRecord special_dummy_url(std::optional<std::string_view> protocol) {
 
 } // namespace
 
-bool is_special_scheme(std::string_view scheme) {
-    // The parser asks this often; the length picks the candidates.
-    switch (scheme.size()) {
-    case 2:
-        return scheme == "ws";
-    case 3:
-        return scheme == "ftp" || scheme == "wss";
-    case 4:
-        return scheme == "http" || scheme == "file";
-    case 5:
-        return scheme == "https";
-    default:
-        return false;
-    }
-}
-
-std::optional<std::uint16_t> default_port(std::string_view scheme) {
-    // The length picks the candidate, as above.
-    switch (scheme.size()) {
-    case 2:
-        return scheme == "ws" ? std::optional<std::uint16_t>{80} : std::nullopt;
-    case 3:
-        if (scheme == "ftp") {
-            return 21;
-        }
-        return scheme == "wss" ? std::optional<std::uint16_t>{443} : std::nullopt;
-    case 4:
-        return scheme == "http" ? std::optional<std::uint16_t>{80} : std::nullopt;
-    case 5:
-        return scheme == "https" ? std::optional<std::uint16_t>{443} : std::nullopt;
-    default:
-        return std::nullopt;
-    }
-}
-
 std::expected<std::string, ParseError> canonicalize_protocol(std::string_view value) {
     // https://urlpattern.spec.whatwg.org/#canonicalize-a-protocol: a whole URL with a dummy
     // host, so that special schemes parse too (a scheme state override on the dummy URL would

@@ -93,9 +93,9 @@ public:
         }
         // Step 3. The loop has no early exit, so that the compiler vectorises it: one pass
         // over a short input beats three searches.
-        bool tab_or_newline = false;
+        unsigned char tab_or_newline = 0;
         for (const char c : input) {
-            tab_or_newline |= chars::is_tab_or_newline(c);
+            tab_or_newline |= static_cast<unsigned char>((c == '\t') | (c == '\n') | (c == '\r'));
         }
         if (tab_or_newline) {
             owned_.reserve(input.size());
