@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -91,13 +92,11 @@ public:
                 input.remove_suffix(1);
             }
         }
-        // Step 3. The loop has no early exit, so that the compiler vectorises it: one pass
-        // over a short input beats three searches.
-        unsigned char tab_or_newline = 0;
-        for (const char c : input) {
-            tab_or_newline |= static_cast<unsigned char>((c == '\t') | (c == '\n') | (c == '\r'));
-        }
-        if (tab_or_newline) {
+        // Step 3. Three vectorised searches beat one byte-wise loop on typical input.
+        const auto contains = [input](char c) {
+            return !input.empty() && std::memchr(input.data(), c, input.size()) != nullptr;
+        };
+        if (contains('\t') || contains('\n') || contains('\r')) {
             owned_.reserve(input.size());
             std::ranges::copy_if(input, std::back_inserter(owned_),
                                  [](char c) { return !chars::is_tab_or_newline(c); });
