@@ -7,11 +7,7 @@
 
 #include <array>
 #include <cstddef>
-#include <functional>
-#include <memory>
 #include <memory_resource>
-#include <new>
-#include <span>
 #include <utility>
 
 namespace velum::url {
@@ -87,45 +83,12 @@ std::expected<Url, ParseError> parse(std::string_view input, const Url* base) {
 
 namespace {
 
-// Memory from a buffer on the parse's stack, then from the heap. Unlike
-// std::pmr::monotonic_buffer_resource it gives heap blocks back as the record's texts free
-// them, so that it has nothing to release at the end, which is most parses' case.
-class ScratchResource final : public std::pmr::memory_resource {
-public:
-    explicit ScratchResource(std::span<std::byte> buffer) noexcept
-        : begin_(buffer.data()), cursor_(buffer.data()), end_(buffer.data() + buffer.size()) {}
-
-private:
-    void* do_allocate(std::size_t bytes, std::size_t alignment) override {
-        void* at = cursor_;
-        std::size_t space = static_cast<std::size_t>(end_ - cursor_);
-        if (std::align(alignment, bytes, at, space) != nullptr) {
-            cursor_ = static_cast<std::byte*>(at) + bytes;
-            return at;
-        }
-        return ::operator new (bytes, std::align_val_t{alignment});
-    }
-    void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override {
-        const std::less<const void*> before;
-        if (before(p, begin_) || !before(p, end_)) {
-            ::operator delete (p, bytes, std::align_val_t{alignment});
-        }
-    }
-    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
-        return this == &other;
-    }
-
-    std::byte* begin_;
-    std::byte* cursor_;
-    std::byte* end_;
-};
-
 std::expected<Url, ParseError> parse_through_record(std::string_view input,
                                                     const RecordView* base) {
     // The record lives in this stack buffer unless the URL outgrows it; the href is then the
     // parse's one heap allocation.
     std::array<std::byte, 2048> scratch;
-    ScratchResource arena(scratch);
+    std::pmr::monotonic_buffer_resource arena(scratch.data(), scratch.size());
     UrlRecord record(&arena);
     if (auto parsed = basic_parse(input, base, record); !parsed) {
         return std::unexpected(parsed.error());
