@@ -6,26 +6,10 @@
 #include "url/percent_encoding.hpp"
 #include "url/record.hpp"
 
-#include <array>
 #include <charconv>
 
 namespace velum::url {
 namespace {
-
-struct SchemePort {
-    std::string_view scheme;
-    std::optional<std::uint16_t> port;
-};
-
-// https://url.spec.whatwg.org/#special-scheme
-constexpr std::array<SchemePort, 6> SPECIAL_SCHEMES{{
-    {"ftp", 21},
-    {"file", std::nullopt},
-    {"http", 80},
-    {"https", 443},
-    {"ws", 80},
-    {"wss", 443},
-}};
 
 UrlRecord dummy_url(std::optional<std::string_view> protocol) {
     UrlRecord dummy;
@@ -47,31 +31,6 @@ UrlRecord special_dummy_url(std::optional<std::string_view> protocol) {
 }
 
 } // namespace
-
-bool is_special_scheme(std::string_view scheme) {
-    // The parser asks this often; the length picks the candidates.
-    switch (scheme.size()) {
-    case 2:
-        return scheme == "ws";
-    case 3:
-        return scheme == "ftp" || scheme == "wss";
-    case 4:
-        return scheme == "http" || scheme == "file";
-    case 5:
-        return scheme == "https";
-    default:
-        return false;
-    }
-}
-
-std::optional<std::uint16_t> default_port(std::string_view scheme) {
-    for (const auto& entry : SPECIAL_SCHEMES) {
-        if (entry.scheme == scheme) {
-            return entry.port;
-        }
-    }
-    return std::nullopt;
-}
 
 std::expected<std::string, ParseError> canonicalize_protocol(std::string_view value) {
     // https://urlpattern.spec.whatwg.org/#canonicalize-a-protocol: a whole URL with a dummy

@@ -4,13 +4,13 @@
 // URL parser's internals out of the pattern code. Each takes a component value as the pattern
 // code holds it (no "?" before a search, no "#" before a hash) and returns it canonicalised, or
 // the parser's failure.
+#include "url/error.hpp"
+
 #include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "url/error.hpp"
 
 namespace velum::url {
 
@@ -35,9 +35,40 @@ std::expected<std::string, ParseError> canonicalize_search(std::string_view valu
 // https://urlpattern.spec.whatwg.org/#canonicalize-a-hash
 std::expected<std::string, ParseError> canonicalize_hash(std::string_view value);
 
-// https://url.spec.whatwg.org/#special-scheme
-bool is_special_scheme(std::string_view scheme);
+// https://url.spec.whatwg.org/#special-scheme. The parser asks this often; the length picks
+// the candidates.
+inline bool is_special_scheme(std::string_view scheme) noexcept {
+    switch (scheme.size()) {
+    case 2:
+        return scheme == "ws";
+    case 3:
+        return scheme == "ftp" || scheme == "wss";
+    case 4:
+        return scheme == "http" || scheme == "file";
+    case 5:
+        return scheme == "https";
+    default:
+        return false;
+    }
+}
+
 // https://url.spec.whatwg.org/#default-port
-std::optional<std::uint16_t> default_port(std::string_view scheme);
+inline std::optional<std::uint16_t> default_port(std::string_view scheme) noexcept {
+    switch (scheme.size()) {
+    case 2:
+        return scheme == "ws" ? std::optional<std::uint16_t>{80} : std::nullopt;
+    case 3:
+        if (scheme == "ftp") {
+            return 21;
+        }
+        return scheme == "wss" ? std::optional<std::uint16_t>{443} : std::nullopt;
+    case 4:
+        return scheme == "http" ? std::optional<std::uint16_t>{80} : std::nullopt;
+    case 5:
+        return scheme == "https" ? std::optional<std::uint16_t>{443} : std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
 
 } // namespace velum::url

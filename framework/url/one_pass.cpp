@@ -45,6 +45,9 @@ constexpr Table SEGMENT_BYTES = printable_except("\"#<>?^`{}/\\");
 constexpr Table QUERY_BYTES = printable_except("\"#<>");
 constexpr Table SPECIAL_QUERY_BYTES = printable_except("\"#<>'");
 constexpr Table FRAGMENT_BYTES = printable_except("\"<>`");
+// The bytes that may follow the port, and the path.
+constexpr Table PORT_ENDS = table_of([](char c) { return c == '/' || c == '?' || c == '#'; });
+constexpr Table PATH_ENDS = table_of([](char c) { return c == '?' || c == '#'; });
 
 bool holds(const Table& table, char c) noexcept {
     return table[static_cast<unsigned char>(c)];
@@ -64,18 +67,22 @@ bool special_host_needs_full_parser(std::string_view host) noexcept {
     if (host.ends_with('.')) {
         host.remove_suffix(1);
     }
+    // One pass over the host; a search for each dot costs more on hosts this short.
     std::size_t label_begin = 0;
-    for (;;) {
-        const std::size_t dot = host.find('.', label_begin);
-        const std::string_view label = host.substr(label_begin, dot - label_begin);
-        if (label.empty() || (label.size() >= 4 && chars::to_lower(label[0]) == 'x' &&
-                              chars::to_lower(label[1]) == 'n' && label.substr(2, 2) == "--")) {
+    for (std::size_t i = 0;; ++i) {
+        if (i < host.size() && host[i] != '.') {
+            continue;
+        }
+        const std::string_view label{host.data() + label_begin, i - label_begin};
+        if (label.empty() ||
+            (label.size() >= 4 && chars::to_lower(label[0]) == 'x' &&
+             chars::to_lower(label[1]) == 'n' && label[2] == '-' && label[3] == '-')) {
             return true;
         }
-        if (dot == std::string_view::npos) {
+        if (i == host.size()) {
             return chars::is_digit(label[0]);
         }
-        label_begin = dot + 1;
+        label_begin = i + 1;
     }
 }
 
@@ -107,9 +114,7 @@ public:
 private:
     bool more() const noexcept { return read_ < in_.size(); }
     bool at(char c) const noexcept { return more() && in_[read_] == c; }
-    bool at_end_of(std::string_view ends) const noexcept {
-        return !more() || ends.find(in_[read_]) != std::string_view::npos;
-    }
+    bool at_end_of(const Table& ends) const noexcept { return !more() || holds(ends, in_[read_]); }
     void skip(const Table& table) noexcept {
         while (more() && holds(table, in_[read_])) {
             ++read_;
@@ -171,7 +176,7 @@ private:
             }
         }
         plain.tail_begin = read_;
-        return at_end_of("/?#");
+        return at_end_of(PORT_ENDS);
     }
 
     bool path(Plain& plain) noexcept {
@@ -184,7 +189,7 @@ private:
             }
         }
         plain.path_end = read_;
-        return at_end_of("?#");
+        return at_end_of(PATH_ENDS);
     }
 
     bool query_and_fragment(Plain& plain) noexcept {

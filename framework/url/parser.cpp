@@ -117,7 +117,9 @@ public:
     Parser(std::string_view input, const RecordView* base, UrlRecord& url,
            std::optional<State> state_override)
         : input_(input), base_(base), url_(url), override_(state_override),
-          state_(state_override.value_or(State::scheme_start)), special_(url.is_special()) {}
+          state_(state_override.value_or(State::scheme_start)) {
+        note_scheme();
+    }
 
     std::expected<void, ParseError> run();
 
@@ -153,7 +155,12 @@ private:
     }
     void set_scheme(std::string_view scheme) {
         url_.scheme = scheme;
-        special_ = is_special_scheme(scheme);
+        note_scheme();
+    }
+    void note_scheme() noexcept {
+        special_ = is_special_scheme(url_.scheme);
+        // "file" is the one special scheme of four letters that starts with "f".
+        file_ = special_ && url_.scheme.size() == 4 && url_.scheme[0] == 'f';
     }
     void copy_authority_from_base();
     // Host-parses the buffer into the URL's host, which a failure leaves as it was.
@@ -171,6 +178,7 @@ private:
 
     Step scheme_start();
     Step scheme();
+    Step override_scheme();
     Step no_scheme();
     Step special_relative_or_authority();
     Step path_or_authority();
@@ -202,8 +210,10 @@ private:
     bool at_sign_seen_ = false;
     bool inside_brackets_ = false;
     bool password_token_seen_ = false;
-    // Whether the URL's scheme is special, kept as the scheme changes: the states ask often.
-    bool special_;
+    // Whether the URL's scheme is special, and whether it is "file", kept as the scheme
+    // changes: the states ask often.
+    bool special_ = false;
+    bool file_ = false;
 };
 
 std::unexpected<ParseError> fail(ParseError error) {
@@ -252,32 +262,15 @@ Step Parser::scheme() {
     // Step 1: ASCII alphanumeric, "+", "-" and "." continue the scheme.
     skip_while([](char b) { return SCHEME_CODE_POINTS[static_cast<unsigned char>(b)]; });
     if (c() == ':') {
-        UrlRecord::Text scheme(buffer(), url_.path.get_allocator());
-        std::ranges::transform(scheme, scheme.begin(), chars::to_lower);
-        // Step 2.1: a setter may not move a URL between special and non-special, give
-        // credentials or a port to a file URL, or take a file URL with an empty host away.
         if (override_) {
-            if (special_ != is_special_scheme(scheme)) {
-                return Flow::stop;
-            }
-            if ((url_.includes_credentials() || url_.port) && scheme == "file") {
-                return Flow::stop;
-            }
-            if (url_.scheme == "file" && url_.host && url_.host->empty()) {
-                return Flow::stop;
-            }
+            return override_scheme();
         }
-        // Step 2.2.
-        set_scheme(scheme);
-        // Step 2.3: a port that is now the default one goes.
-        if (override_) {
-            if (url_.port && url_.port == default_port(url_.scheme)) {
-                url_.port.reset();
-            }
-            return Flow::stop;
-        }
+        // Step 2.2, lower-cased in place.
+        url_.scheme.assign(buffer());
+        std::ranges::transform(url_.scheme, url_.scheme.begin(), chars::to_lower);
+        note_scheme();
         // Steps 2.5-2.9.
-        if (url_.scheme == "file") {
+        if (file_) {
             go(State::file);
         } else if (special_ && base_ != nullptr && base_->scheme == url_.scheme) {
             go(State::special_relative_or_authority);
@@ -301,6 +294,30 @@ Step Parser::scheme() {
     }
     // Step 4.
     return fail(ParseError::invalid_scheme);
+}
+
+// https://url.spec.whatwg.org/#scheme-state, step 2 for a setter.
+Step Parser::override_scheme() {
+    UrlRecord::Text scheme(buffer(), url_.path.get_allocator());
+    std::ranges::transform(scheme, scheme.begin(), chars::to_lower);
+    // Step 2.1: a setter may not move a URL between special and non-special, give
+    // credentials or a port to a file URL, or take a file URL with an empty host away.
+    if (special_ != is_special_scheme(scheme)) {
+        return Flow::stop;
+    }
+    if ((url_.includes_credentials() || url_.port) && scheme == "file") {
+        return Flow::stop;
+    }
+    if (file_ && url_.host && url_.host->empty()) {
+        return Flow::stop;
+    }
+    // Step 2.2.
+    set_scheme(scheme);
+    // Step 2.3: a port that is now the default one goes.
+    if (url_.port && url_.port == default_port(url_.scheme)) {
+        url_.port.reset();
+    }
+    return Flow::stop;
 }
 
 // https://url.spec.whatwg.org/#no-scheme-state
@@ -451,7 +468,7 @@ Step Parser::authority() {
 // https://url.spec.whatwg.org/#host-state
 Step Parser::host() {
     // Step 1: a setter on a file URL reads a file host.
-    if (override_ && url_.scheme == "file") {
+    if (override_ && file_) {
         go(State::file_host, -1);
         return Flow::go_on;
     }
@@ -676,8 +693,7 @@ Step Parser::path() {
         if (!slash) {
             url_.append_segment("");
         }
-    } else if (url_.scheme == "file" && url_.path.empty() &&
-               chars::is_windows_drive_letter(segment)) {
+    } else if (file_ && url_.path.empty() && chars::is_windows_drive_letter(segment)) {
         // Step 1.4.1: a drive letter is written with ":".
         url_.path += '/';
         url_.path += segment[0];

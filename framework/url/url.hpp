@@ -108,8 +108,10 @@ private:
         std::uint32_t fragment_begin = ABSENT;
     };
 
+    // The offsets lie within the buffer by construction, so no bounds are checked: the base's
+    // view alone asks for eight slices per parse.
     std::string_view slice(std::uint32_t begin, std::uint32_t end) const noexcept {
-        return std::string_view{buffer_}.substr(begin, end - begin);
+        return {buffer_.data() + begin, end - begin};
     }
 
     std::string buffer_;
