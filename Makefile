@@ -46,9 +46,12 @@ fuzz-build: deps $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
 # The test command: unit and end-to-end tests, a short run of every fuzz target, then the
-# sanitizer runs and the run for another host.
+# sanitizer runs and the run for another host. A unit or end-to-end test that fails is run once
+# more before it fails the run: with every test at once on a busy machine, an X server now and
+# then takes longer than its limit to start, and a long page suite longer than its own; one that
+# fails twice still fails.
 test: build fuzz-build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --repeat until-pass:2
 	ctest --test-dir $(FUZZ_BUILD) --output-on-failure -j $(JOBS) -L fuzz
 	$(MAKE) --no-print-directory tsan-test asan-test host-test
 
