@@ -41,6 +41,14 @@ public:
 
 private:
     WebKitWebContext* shared_web_context();
+    // Runs `operation` on the window of `label`; false when there is none.
+    template <class Operation> bool on_window(std::string_view label, Operation operation) {
+        auto* window = windows_->find(label);
+        if (window != nullptr) {
+            operation(*window);
+        }
+        return window != nullptr;
+    }
 
     const InvokeHandler invoke_handler_;
     // The secret of this run that velum's page script attaches to every page request.

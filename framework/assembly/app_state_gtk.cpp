@@ -79,27 +79,15 @@ WebKitWebView* AppState::web_view(std::string_view label) const {
 }
 
 bool AppState::navigate(std::string_view label, const std::string& href) {
-    auto* window = windows_->find(label);
-    if (window != nullptr) {
-        window->navigate(href);
-    }
-    return window != nullptr;
+    return on_window(label, [&](WebviewWindow& window) { window.navigate(href); });
 }
 
 bool AppState::show(std::string_view label) {
-    auto* window = windows_->find(label);
-    if (window != nullptr) {
-        window->show();
-    }
-    return window != nullptr;
+    return on_window(label, [](WebviewWindow& window) { window.show(); });
 }
 
 bool AppState::focus(std::string_view label) {
-    auto* window = windows_->find(label);
-    if (window != nullptr) {
-        window->focus();
-    }
-    return window != nullptr;
+    return on_window(label, [](WebviewWindow& window) { window.focus(); });
 }
 
 BridgeTargets AppState::bridge_targets() const {
